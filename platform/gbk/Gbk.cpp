@@ -1,0 +1,118 @@
+#include "platform/gbk/Gbk.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <sys/stat.h>
+
+namespace gbk {
+namespace {
+
+constexpr const char* kGbk = "CP936";
+
+// Converts with iconv; on a sequence it cannot take, calls onBad with the
+// rest of the input and the output so far, and goes on where onBad says.
+template <typename OnBad>
+std::string convert(std::string_view input, const char* from, const char* to,
+                    OnBad onBad) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+  std::string out;
+  char buffer[1024];
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+      size_t skip = onBad(std::string_view(in, inLeft), out);
+      in += skip;
+      inLeft -= skip;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+size_t utf8SequenceLength(std::string_view text) {
+  auto b = static_cast<unsigned char>(text[0]);
+  size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  size_t i = 1;
+  while (i < n && i < text.size() &&
+         (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+    ++i;
+  return i;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+bool isValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    auto b = static_cast<unsigned char>(text[i]);
+    size_t n;
+    char32_t cp;
+    if (b < 0x80) { ++i; continue; }
+    if (b >= 0xC2 && b <= 0xDF) { n = 2; cp = b & 0x1F; }
+    else if (b >= 0xE0 && b <= 0xEF) { n = 3; cp = b & 0x0F; }
+    else if (b >= 0xF0 && b <= 0xF4) { n = 4; cp = b & 0x07; }
+    else return false;
+    if (i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k) {
+      auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string fromUtf8(std::string_view utf8) {
+  return convert(utf8, "UTF-8", kGbk, [](std::string_view rest, std::string& out) {
+    out += '?';
+    return utf8SequenceLength(rest);
+  });
+}
+
+std::string toUtf8(std::string_view gbkText) {
+  return convert(gbkText, kGbk, "UTF-8", [](std::string_view rest, std::string& out) {
+    out += "\xEF\xBF\xBD";
+    return isLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() > 1 ? 2u : 1u;
+  });
+}
+
+std::string fromDiskName(std::string_view diskName) {
+  return isValidUtf8(diskName) ? fromUtf8(diskName) : std::string(diskName);
+}
+
+std::string toDiskPath(std::string_view gbkPath) {
+  std::string disk;
+  size_t start = 0;
+  while (start <= gbkPath.size()) {
+    size_t slash = gbkPath.find('/', start);
+    if (slash == std::string_view::npos) slash = gbkPath.size();
+    std::string_view part = gbkPath.substr(start, slash - start);
+    std::string utf8 = toUtf8(part);
+    bool clean = fromUtf8(utf8) == part;
+    std::string candidate = disk + utf8;
+    disk += (clean && (utf8 == part || exists(candidate))) ? utf8 : std::string(part);
+    if (slash < gbkPath.size()) disk += '/';
+    start = slash + 1;
+  }
+  return disk;
+}
+
+}  // namespace gbk

@@ -1,0 +1,56 @@
+#include "platform/gbk/Gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct Conversion {
+  std::string utf8;
+  std::string gbk;
+};
+
+class RoundTrip : public testing::TestWithParam<Conversion> {};
+
+TEST_P(RoundTrip, ConvertsBothWays) {
+  EXPECT_EQ(gbk::fromUtf8(GetParam().utf8), GetParam().gbk);
+  EXPECT_EQ(gbk::toUtf8(GetParam().gbk), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip, testing::Values(
+    Conversion{"", ""},
+    Conversion{"plate.jpg", "plate.jpg"},
+    Conversion{"粤", "\xD4\xC1"},
+    Conversion{"粤B12345", "\xD4\xC1" "B12345"},
+    Conversion{"识别图片路径：", "\xCA\xB6\xB1\xF0\xCD\xBC\xC6\xAC\xC2\xB7\xBE\xB6\xA3\xBA"}));
+
+TEST(Gbk, CharacterThatGbkCannotHoldBecomesQuestionMark) {
+  EXPECT_EQ(gbk::fromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji
+  EXPECT_EQ(gbk::fromUtf8("\xEA\xB0\x80.jpg"), "?.jpg");     // a Hangul syllable
+}
+
+TEST(Gbk, BytesThatAreNotGbkBecomeReplacementCharacters) {
+  EXPECT_EQ(gbk::toUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(Gbk, DiskNamesInUtf8AreConvertedAndOthersKept) {
+  EXPECT_EQ(gbk::fromDiskName("车牌.jpg"), "\xB3\xB5\xC5\xC6.jpg");
+  EXPECT_EQ(gbk::fromDiskName("\xB3\xB5\xC5\xC6.jpg"), "\xB3\xB5\xC5\xC6.jpg");
+}
+
+TEST(Gbk, DiskPathPrefersTheUtf8NameAndFallsBackToTheBytes) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "gbk-disk-path";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "文件夹");
+  std::ofstream(dir / "文件夹" / "\xB3\xB5.jpg") << "x";  // a legacy GBK name
+  std::string gbkDir = gbk::fromUtf8(dir.string());
+  std::string gbkPath = gbkDir + "/\xCE\xC4\xBC\xFE\xBC\xD0/\xB3\xB5.jpg";
+  EXPECT_EQ(gbk::toDiskPath(gbkPath), (dir / "文件夹" / "\xB3\xB5.jpg").string());
+  EXPECT_EQ(gbk::toDiskPath("/"), "/");
+  fs::remove_all(dir);
+}
+
+}  // namespace
