@@ -39,6 +39,9 @@ void TForm1::FormCloseQuery(QObject*, bool& CanClose) {
   CanClose = true;
 }
 
-void TForm1::Button4Click(QObject*) {}
-
-void TForm1::s(QObject*) {}
+TRadioButton* TForm1::ModeButton(int number) const {
+  TRadioButton* const buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4,
+                                   RadioButton5, RadioButton6, RadioButton7, RadioButton8,
+                                   RadioButton9, RadioButton10};
+  return buttons[number - 1];
+}

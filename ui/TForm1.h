@@ -16,6 +16,8 @@
 #include "platform/controls/TRadioButton.h"
 #include "platform/filelist/TFileListBox.h"
 #include "platform/filelist/TOpenDialog.h"
+#include "ui/RecognitionMode.h"
+#include "ui/ResultText.h"
 
 using platform::TButton;
 using platform::TFileListBox;
@@ -63,8 +65,17 @@ class TForm1 : public platform::TForm {
   std::array<int32_t, 4> HighResSettings{};
   std::unique_ptr<char[]> ResultBuffer;
 
+  // RadioButton1 to RadioButton10; the checked one is the mode.
+  TRadioButton* ModeButton(int number) const;
+
  private:
   void CreateControls();
+  void ListFolder(const std::string& folder, const std::string& mask);
+  void CallEngine(const RecognitionMode& mode, const std::string& path, PlateRect& rect,
+                  uint32_t& elapsedMs, int32_t& confidence);
+  int32_t RunPlateOnBitmap(const std::string& path, PlateRect& rect, uint32_t& elapsedMs);
+  void ShowResult(const PlateRect& rect, uint32_t elapsedMs, int32_t confidence);
+  void ShowPicture(const RecognitionMode& mode, const std::string& path);
   bool released_ = false;  // the buffer and the engine, at the first close request
 };
 
