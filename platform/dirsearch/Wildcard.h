@@ -1,0 +1,13 @@
+// File-name masks: "*" is any run of characters, "?" one character (a GBK
+// double-byte character is one), ASCII letters match without regard to case.
+// A name without a dot also matches as if it ended in one, so "*.*" matches
+// every name.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+bool MatchesMask(std::string_view gbkName, std::string_view mask);
+
+}  // namespace platform
