@@ -3,7 +3,6 @@
 #include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 #include "tests/dirsearch/TempFolder.h"
-#include "tests/filelist/QtApplication.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,7 +29,6 @@ QString shownText(const platform::TFileListBox& box, int row) {
 // Each test starts and ends in the same current directory.
 class FileListBox : public testing::Test {
  protected:
-  static void SetUpTestSuite() { testing_support::EnsureApplication(); }
   void SetUp() override { previous_ = std::filesystem::current_path(); }
   void TearDown() override { std::filesystem::current_path(previous_); }
 
