@@ -31,10 +31,18 @@ int typeAttributes(mode_t mode) {
   return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? faReadOnly : 0;
 }
 
-// The attributes of one entry. stat follows a symbolic link to what it
-// names; a link that names nothing is a system entry.
-int attributesOf(DIR* folder, const dirent& entry) {
+// The attributes of one entry. The folder entry tells the type; a stat is
+// made only for a link (followed to what it names; a link that names nothing
+// is a system entry), an entry of unknown type, or a file whose read-only
+// attribute decides whether it is admitted.
+int attributesOf(DIR* folder, const dirent& entry, bool readOnlyMatters) {
   int attributes = entry.d_name[0] == '.' && !isDotEntry(entry.d_name) ? faHidden : 0;
+  switch (entry.d_type) {
+    case DT_DIR: return attributes | faDirectory;
+    case DT_REG: if (!readOnlyMatters) return attributes; break;
+    case DT_LNK: case DT_UNKNOWN: break;
+    default: return attributes | faSysFile;
+  }
   struct stat st;
   if (::fstatat(::dirfd(folder), entry.d_name, &st, 0) != 0) return attributes | faSysFile;
   return attributes | typeAttributes(st.st_mode);
@@ -51,10 +59,11 @@ bool DirectorySearch::FindFirst(const std::string& gbkPattern, int attributes,
   std::string folder = slash == std::string::npos ? "."
                        : slash == 0               ? "/"
                                                   : gbkPattern.substr(0, slash);
-  mask_ = slash == std::string::npos ? gbkPattern : gbkPattern.substr(slash + 1);
+  std::string_view mask(gbkPattern);
+  mask_ = FileMask(slash == std::string::npos ? mask : mask.substr(slash + 1));
   attributes_ = attributes;
   atRoot_ = folder == "/";
-  if (mask_.empty()) return false;
+  if (mask.size() == slash + 1) return false;
   folder_ = ::opendir(gbk::toDiskPath(folder).c_str());
   return FindNext(found);
 }
@@ -65,8 +74,8 @@ bool DirectorySearch::FindNext(TSearchRec& found) {
     // As at a drive's root on the platform, "/" lists no "." or "..".
     if (atRoot_ && isDotEntry(entry->d_name)) continue;
     std::string name = gbkName(entry->d_name);
-    if (!MatchesMask(name, mask_)) continue;
-    int attributes = attributesOf(folder_, *entry);
+    if (!mask_.Matches(name)) continue;
+    int attributes = attributesOf(folder_, *entry, (attributes_ & faReadOnly) == 0);
     if ((attributes & ~attributes_) != 0) continue;
     found.Name = std::move(name);
     found.Attr = attributes;

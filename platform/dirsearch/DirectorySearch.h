@@ -6,6 +6,8 @@
 // does not exist or cannot be read gives no entries; nothing is thrown.
 #pragma once
 
+#include "platform/dirsearch/Wildcard.h"
+
 #include <dirent.h>
 
 #include <string>
@@ -29,6 +31,8 @@ enum FileAttribute : int {
 
 struct TSearchRec {
   std::string Name;  // bare name, GBK
+  // The entry's attributes but read-only: that one costs a stat per file,
+  // so it is looked up only to leave read-only files out, never reported.
   int Attr = 0;
 };
 
@@ -48,7 +52,7 @@ class DirectorySearch {
 
  private:
   DIR* folder_ = nullptr;
-  std::string mask_;
+  FileMask mask_{""};
   int attributes_ = 0;
   bool atRoot_ = false;
 };

@@ -35,14 +35,19 @@ bool matches(const std::vector<char32_t>& name, const std::vector<char32_t>& mas
 
 }  // namespace
 
-bool MatchesMask(std::string_view gbkName, std::string_view mask) {
-  if (mask.empty()) return false;
+FileMask::FileMask(std::string_view gbkMask) : characters_(FoldedCharacters(gbkMask)) {}
+
+bool FileMask::Matches(std::string_view gbkName) const {
+  if (characters_.empty()) return false;
   std::vector<char32_t> name = FoldedCharacters(gbkName);
-  std::vector<char32_t> pattern = FoldedCharacters(mask);
-  if (matches(name, pattern)) return true;
+  if (matches(name, characters_)) return true;
   if (gbkName.find('.') != std::string_view::npos) return false;
   name.push_back(U'.');
-  return matches(name, pattern);
+  return matches(name, characters_);
+}
+
+bool MatchesMask(std::string_view gbkName, std::string_view gbkMask) {
+  return FileMask(gbkMask).Matches(gbkName);
 }
 
 }  // namespace platform

@@ -5,9 +5,19 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
-bool MatchesMask(std::string_view gbkName, std::string_view mask);
+class FileMask {
+ public:
+  explicit FileMask(std::string_view gbkMask);
+  bool Matches(std::string_view gbkName) const;
+
+ private:
+  std::vector<char32_t> characters_;
+};
+
+bool MatchesMask(std::string_view gbkName, std::string_view gbkMask);
 
 }  // namespace platform

@@ -33,6 +33,10 @@ int FileListModel::Insert(std::string gbkName) {
 
 void FileListModel::InsertMany(std::vector<std::string> gbkNames) {
   if (gbkNames.empty()) return;
+  if (names_.empty()) {
+    Replace(std::move(gbkNames));
+    return;
+  }
   SortFileNames(gbkNames);
   beginResetModel();
   size_t middle = names_.size();

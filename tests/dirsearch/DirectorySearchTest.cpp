@@ -75,10 +75,11 @@ TEST_F(Attributes, AreReportedWithEachEntry) {
   EXPECT_EQ(attributesOf("."), platform::faDirectory);
   EXPECT_EQ(attributesOf(".."), platform::faDirectory);
   EXPECT_EQ(attributesOf("a.bmp"), platform::faNormal);
-  EXPECT_EQ(attributesOf("readonly.bmp"), platform::faReadOnly);
+  EXPECT_EQ(attributesOf("readonly.bmp"), platform::faNormal);  // not looked up
   EXPECT_EQ(attributesOf(".hidden.bmp"), platform::faHidden);
   EXPECT_EQ(attributesOf("folder.bmp"), platform::faDirectory);
   EXPECT_EQ(attributesOf("fifo.bmp"), platform::faSysFile);
+  EXPECT_EQ(attributesOf("dangling.bmp"), platform::faSysFile);
 }
 
 TEST_F(Attributes, PatternWithoutFolderSearchesTheCurrentDirectory) {

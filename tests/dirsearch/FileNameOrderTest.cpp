@@ -36,13 +36,14 @@ TEST(Order, IsIrreflexive) {
 
 TEST(Order, SortedListDoesNotDependOnArrivalOrder) {
   std::vector<std::string> arrival = {
-      "b.bmp", "a.jpg", "\xB3\xB5\xC5\xC6.jpg", "..", "A.JPG", "."};
+      "b.bmp", "a.jpg", "\xB0\x61", "\xB3\xB5\xC5\xC6.jpg", "..", "A.JPG", "\xB0\x41"};
   std::sort(arrival.begin(), arrival.end());
   do {
     std::vector<std::string> names = arrival;
     platform::SortFileNames(names);
-    ASSERT_EQ(names, (std::vector<std::string>{".", "..", "A.JPG", "a.jpg", "b.bmp",
-                                               "\xB3\xB5\xC5\xC6.jpg"}));
+    ASSERT_EQ(names, (std::vector<std::string>{"..", "A.JPG", "a.jpg", "b.bmp", "\xB0\x41",
+                                               "\xB0\x61", "\xB3\xB5\xC5\xC6.jpg"}));
+    ASSERT_TRUE(std::is_sorted(names.begin(), names.end(), platform::FileNameLess));
   } while (std::next_permutation(arrival.begin(), arrival.end()));
 }
 
