@@ -14,15 +14,8 @@ std::size_t findMarker(const Bytes& jpeg, unsigned char marker) {
   throw std::logic_error("marker not in fixture");
 }
 
-}  // namespace
-
-QColor JpegPatternColor(int x, int y) {
-  // Flat 16 x 16 blocks survive compression almost unchanged.
-  int bx = x / 16, by = y / 16;
-  return QColor((bx * 60) % 256, (by * 90) % 256, ((bx + by) % 2) * 200);
-}
-
-Bytes MakeJpeg(int width, int height, bool grey, bool progressive) {
+Bytes encode(int width, int height, bool grey, bool progressive, int quality,
+             const std::function<QColor(int, int)>& colorAt) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -35,14 +28,14 @@ Bytes MakeJpeg(int width, int height, bool grey, bool progressive) {
   info.input_components = grey ? 1 : 3;
   info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * (grey ? 1 : 3));
   while (info.next_scanline < info.image_height) {
     int y = static_cast<int>(info.next_scanline);
     for (int x = 0; x < width; ++x) {
-      QColor c = JpegPatternColor(x, y);
+      QColor c = colorAt(x, y);
       if (grey) {
         row[static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(c.green());
       } else {
@@ -60,6 +53,29 @@ Bytes MakeJpeg(int width, int height, bool grey, bool progressive) {
   Bytes bytes(out, out + outSize);
   std::free(out);
   return bytes;
+}
+
+}  // namespace
+
+QColor JpegPatternColor(int x, int y) {
+  // Flat 16 x 16 blocks survive compression almost unchanged.
+  int bx = x / 16, by = y / 16;
+  return QColor((bx * 60) % 256, (by * 90) % 256, ((bx + by) % 2) * 200);
+}
+
+Bytes MakeJpeg(int width, int height, bool grey, bool progressive) {
+  return encode(width, height, grey, progressive, 95, JpegPatternColor);
+}
+
+Bytes MakePhotoLikeJpeg(int width, int height) {
+  std::uint32_t seed = 12345;
+  return encode(width, height, false, false, 90, [&](int x, int y) {
+    seed = seed * 1664525u + 1013904223u;
+    int grain = static_cast<int>(seed >> 28) - 8;
+    auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+    return QColor(clamp(x * 255 / width + grain), clamp(y * 255 / height + grain),
+                  clamp((x + y) % 256 / 2 + 64 + grain));
+  });
 }
 
 Bytes CutJpegEntropy(const Bytes& jpeg) {

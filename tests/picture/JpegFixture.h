@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace fixture {
@@ -14,6 +15,9 @@ QColor JpegPatternColor(int x, int y);
 
 // A baseline (or progressive) JPEG of the pattern, colour or greyscale.
 Bytes MakeJpeg(int width, int height, bool grey = false, bool progressive = false);
+
+// A colour JPEG of smooth shading with grain, compressed like a camera's.
+Bytes MakePhotoLikeJpeg(int width, int height);
 
 // The file cut halfway through its entropy data, followed by a second frame
 // header: libjpeg decodes the first rows, then fails.
