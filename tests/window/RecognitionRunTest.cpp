@@ -16,7 +16,7 @@ class RecognitionRun : public WindowTest {
     window.FileListBox1->ApplyFilePath(gbk::fromDiskName(dir.path().string()));
     window.FileListBox1->Clear();
     window.FileListBox1->AddItem(gbk::fromDiskName(name));
-    window.FileListBox1->setCurrentRow(0);
+    window.FileListBox1->SetItemIndex(0);
     return window;
   }
 
@@ -43,7 +43,7 @@ class EveryMode : public RecognitionRun, public testing::WithParamInterface<Mode
 TEST_P(EveryMode, MakesItsOneCallWithItsArguments) {
   TForm1& window = windowOn("plate.bmp", frame);
   window.ModeButton(GetParam().button)->SetChecked(true);
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
 
   auto calls = runCalls();
   if (std::string(GetParam().function).empty()) {
@@ -78,14 +78,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, testing::Values(
 TEST_F(RecognitionRun, EveryRunStartsEmptyAndZeroedAfterARunThatSetThem) {
   TForm1& window = windowOn("plate.bmp", frame);
   recording::answerWith({.text = "\xD4\xC1" "B12345", .top = 1, .left = 2, .bottom = 3, .right = 4});
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   std::string coordinates = window.Panel6->Caption();
   EXPECT_EQ(coordinates, gbk::fromUtf8("坐标:TOP=1 Left=2 Bottom=3 Right=4"));
   EXPECT_EQ(window.Panel4->Caption(), "B12345\xD4\xC1" + gbk::fromUtf8(" 用时:0 ms 可信度:=0"));
   EXPECT_EQ(window.Caption(), "plate.bmp");
 
   recording::answerWith({});  // finds nothing this time
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   const recording::Call& second = recording::calls().back();
   EXPECT_EQ(second.resultAtEntry, "");
   EXPECT_EQ(second.rectAtEntry, (std::array<uint16_t, 4>{0, 0, 0, 0}));
@@ -96,19 +96,19 @@ TEST_F(RecognitionRun, EveryRunStartsEmptyAndZeroedAfterARunThatSetThem) {
 TEST_F(RecognitionRun, CellTheEngineDoesNotWriteStaysZero) {
   TForm1& window = windowOn("plate.bmp", frame);
   recording::answerWith({.text = "AB", .top = 9, .left = 9, .bottom = 9, .right = 9});
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   recording::answerWith({.text = "AB", .bottom = 65535});
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   EXPECT_EQ(window.Panel6->Caption(), gbk::fromUtf8("坐标:TOP=0 Left=0 Bottom=65535 Right=0"));
 }
 
 TEST_F(RecognitionRun, ResultWithoutNulIsReadWithinItsBuffer) {
   TForm1& window = windowOn("plate.bmp", frame);
   recording::answerWith({.text = std::string(500, 'A'), .terminate = false});
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   EXPECT_EQ(window.Panel4->Caption(), std::string(500, 'A') + gbk::fromUtf8(" 用时:0 ms 可信度:=0"));
   recording::answerWith({.text = "AB"});
-  window.s(window.FileListBox1);  // emptied up to the buffer's end only
+  window.FileListBox1->OnClick();  // emptied up to the buffer's end only
   EXPECT_EQ(recording::calls().back().resultAtEntry, "");
 }
 
@@ -119,7 +119,7 @@ TEST_F(RecognitionRun, RawPixelsAreTimedAcrossAWrapOfTheCounter) {
   int reading = 0;
   platform::SetTickSource([&] { return ticks[reading++ % 2]; });
   recording::answerWith({.text = "\xD4\xC1" "A1", .returnValue = -7});
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   platform::SetTickSource({});
   EXPECT_EQ(window.Panel4->Caption(), "A1\xD4\xC1" + gbk::fromUtf8(" 用时:32 ms 可信度:=-7"));
 }
@@ -127,7 +127,7 @@ TEST_F(RecognitionRun, RawPixelsAreTimedAcrossAWrapOfTheCounter) {
 TEST_F(RecognitionRun, RawPixelsAreTheBitmapBottomRowFirst) {
   TForm1& window = windowOn("plate.bmp", frame);
   window.RadioButton3->SetChecked(true);
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   const auto& pixels = recording::calls().back().pixels;
   ASSERT_EQ(pixels.size(), 663552u);
   for (size_t row : {0u, 143u, 287u})
@@ -151,7 +151,7 @@ class RefusedBitmap : public RecognitionRun, public testing::WithParamInterface<
 TEST_P(RefusedBitmap, EndsTheRunBeforeTheEngineWithAMessage) {
   TForm1& window = windowOn("frame.bmp", GetParam().file);
   window.RadioButton3->SetChecked(true);
-  window.s(window.FileListBox1);
+  window.FileListBox1->OnClick();
   EXPECT_TRUE(runCalls().empty());
   ASSERT_EQ(errors.reports.size(), 1u);
   EXPECT_EQ(errors.reports[0].message, GetParam().message);
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedBitmap, testing::Values(
     RefusedCase{"not_a_bitmap", "not a bitmap at all", "Bitmap image is not valid."},
     RefusedCase{"too_few_rows", Bmp24(768, 287, PlacePixel), "Scan line index out of range."},
     RefusedCase{"too_narrow", Bmp24(767, 288, PlacePixel),
-                "Bitmap is 767 pixels wide; the raw-pixel frame needs 768."}),
+                "Bitmap is 767 pixels wide; the recognition needs 768."}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
