@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,21 +18,19 @@ namespace {
 constexpr int kWidth = 768, kRows = 288;
 constexpr std::size_t kFrameBytes = std::size_t{kWidth} * 3 * kRows;  // 663,552
 
-const std::string& bitmapFile() {
-  static const std::string path = [] {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("platebench-bench-" + std::to_string(::getpid()) + ".bmp");
-    const fixture::Bytes bytes = fixture::bgr24(kWidth, kRows);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file.string();
-  }();
-  return path;
-}
+// The 768 x 288 bitmap file the load benchmarks read; main writes it.
+std::string bitmapPath;
 
-struct RemoveFileAtExit {
-  ~RemoveFileAtExit() { std::filesystem::remove(bitmapFile()); }
-} removeFileAtExit;
+const std::string& bitmapFile() { return bitmapPath; }
+
+void writeBitmapFile() {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("platebench-bench-" + std::to_string(::getpid()) + ".bmp");
+  const fixture::Bytes bytes = fixture::bgr24(kWidth, kRows);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bitmapPath = file.string();
+}
 
 void Memcpy663552(benchmark::State& state) {
   std::vector<unsigned char> source(kFrameBytes, 7), buffer(kFrameBytes);
@@ -80,4 +80,12 @@ BENCHMARK(LoadBitmap768x288);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  writeBitmapFile();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove(bitmapPath);
+  return 0;
+}
