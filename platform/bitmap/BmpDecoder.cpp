@@ -80,7 +80,8 @@ Image decodeUncompressed(const Header& header, const unsigned char* src, std::si
   const std::uint64_t srcStride = (width * bits + 31) / 32 * 4;
   const std::uint64_t rowBytes = (width * bits + 7) / 8;
   // The last row may go without its padding.
-  if (srcStride * static_cast<std::uint64_t>(header.height - 1) + rowBytes > size) failInvalid();
+  if (rowBytes > size || (size - rowBytes) / srcStride < static_cast<std::uint64_t>(header.height - 1))
+    failInvalid();
   Image image = blankImage(header.width, header.height, layoutFor(header));
 
   const bool copyAsStored = bitsPerPixel(image.layout) == header.bitCount &&

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +66,10 @@ TEST_F(LoadFromFile, UnreadableFileNamesFileAndReason) {
   const std::string folder = gbk::fromUtf8(dir_.string());
   EXPECT_EQ(messageOf([&] { TBitmap().LoadFromFile(folder); }),
             "Cannot open file \"" + folder + "\". Is a directory");
+  const auto fifo = dir_ / "pipe.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(messageOf([&] { TBitmap().LoadFromFile(fifo.string()); }),
+            "Cannot open file \"" + fifo.string() + "\". Not a regular file");
 }
 
 TEST_F(LoadFromFile, NonBitmapFailsAndKeepsPicture) {
