@@ -59,11 +59,12 @@ bool DirectorySearch::FindFirst(const std::string& gbkPattern, int attributes,
   std::string folder = slash == std::string::npos ? "."
                        : slash == 0               ? "/"
                                                   : gbkPattern.substr(0, slash);
-  std::string_view mask(gbkPattern);
-  mask_ = FileMask(slash == std::string::npos ? mask : mask.substr(slash + 1));
+  std::string_view mask =
+      std::string_view(gbkPattern).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (mask.empty()) return false;
+  mask_ = FileMask(mask);
   attributes_ = attributes;
   atRoot_ = folder == "/";
-  if (mask.size() == slash + 1) return false;
   folder_ = ::opendir(gbk::toDiskPath(folder).c_str());
   return FindNext(found);
 }

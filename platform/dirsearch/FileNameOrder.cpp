@@ -1,5 +1,7 @@
 #include "platform/dirsearch/FileNameOrder.h"
 
+#include "platform/dirsearch/GbkCharacters.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -15,8 +17,8 @@ class FoldedBytes {
     auto byte = static_cast<unsigned char>(text_[pos_++]);
     if (inTrail_) {
       inTrail_ = false;
-    } else if (byte >= 0x81 && byte <= 0xFE) {  // a lead byte
-      inTrail_ = true;
+    } else if (IsGbkLeadByte(byte)) {
+      inTrail_ = pos_ < text_.size() && IsGbkTrailByte(static_cast<unsigned char>(text_[pos_]));
     } else if (byte >= 'A' && byte <= 'Z') {
       byte = static_cast<unsigned char>(byte - 'A' + 'a');
     }

@@ -1,14 +1,12 @@
 #include "platform/dirsearch/GbkCharacters.h"
 
-#include "platform/gbk/Gbk.h"
-
 namespace platform {
 
 GbkCharacter FoldedCharacterAt(std::string_view gbkText, size_t pos) {
   auto lead = static_cast<unsigned char>(gbkText[pos]);
-  if (gbk::isLeadByte(lead) && pos + 1 < gbkText.size()) {
+  if (IsGbkLeadByte(lead) && pos + 1 < gbkText.size()) {
     auto trail = static_cast<unsigned char>(gbkText[pos + 1]);
-    return {static_cast<char32_t>(lead << 8 | trail), 2};
+    if (IsGbkTrailByte(trail)) return {static_cast<char32_t>(lead << 8 | trail), 2};
   }
   if (lead >= 'A' && lead <= 'Z') lead = static_cast<unsigned char>(lead - 'A' + 'a');
   return {lead, 1};

@@ -1,6 +1,7 @@
-// GBK text split into characters for comparing names: a lead byte and its
-// trail byte make one character, ASCII letters are folded to lower case, and
-// a trail byte is never folded.
+// GBK text split into characters for comparing names: a lead byte and a
+// trail byte after it make one character, ASCII letters are folded to lower
+// case, and a trail byte is never folded. A lead byte without a trail byte
+// after it stands alone.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,11 @@
 #include <vector>
 
 namespace platform {
+
+inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+inline bool IsGbkTrailByte(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
 
 // The character at pos and its length in bytes (1 or 2).
 struct GbkCharacter {

@@ -10,18 +10,19 @@ namespace {
 constexpr char32_t kAnyRun = U'*';
 constexpr char32_t kAnyOne = U'?';
 
-// Classic glob matching with backtracking to the last "*": linear in the
-// name for each star, no recursion.
+// Glob matching with backtracking to the last "*", no recursion. A "*" or
+// "?" in the mask is always a wildcard, even against the same character in
+// a name (Linux names may hold them).
 bool matches(const std::vector<char32_t>& name, const std::vector<char32_t>& mask) {
   size_t n = 0, m = 0;
   size_t starMask = std::string_view::npos, starName = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == kAnyOne || mask[m] == name[n])) {
-      ++n;
-      ++m;
-    } else if (m < mask.size() && mask[m] == kAnyRun) {
+    if (m < mask.size() && mask[m] == kAnyRun) {
       starMask = m++;
       starName = n;
+    } else if (m < mask.size() && (mask[m] == kAnyOne || mask[m] == name[n])) {
+      ++n;
+      ++m;
     } else if (starMask != std::string_view::npos) {
       m = starMask + 1;
       n = ++starName;

@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Stars, Masks, testing::Values(
     MaskCase{"zzbzzazz", "*a*b*", false},
     MaskCase{"abab.jpg", "*ab.jpg", true},
     MaskCase{"plate", "*", true},
-    MaskCase{"", "*", true}));
+    MaskCase{"", "*", true},
+    MaskCase{"*j", "*", true},        // names may hold "*" and "?"
+    MaskCase{"a?b", "a?", false}));
 
 // "?" is one character; a GBK double-byte character is one. Only ASCII
 // letters fold: a trail byte that happens to be a letter's code is kept.
@@ -56,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Characters, Masks, testing::Values(
     MaskCase{"\xD4\xC1" "B12345.jpg", "\xD4\xC1?12345.*", true},
     MaskCase{"IMG_01.JPG", "img_??.jpg", true},
     MaskCase{"\xB0\x41.jpg", "\xB0\x61.jpg", false},
-    MaskCase{"\xB0\x41.jpg", "\xB0\x41.JPG", true}));
+    MaskCase{"\xB0\x41.jpg", "\xB0\x41.JPG", true},
+    MaskCase{"\xB0.jpg", "?.jpg", true},     // a lead byte with no trail byte
+    MaskCase{"\xB0.jpg", "*.*", true},
+    MaskCase{"x\xB0", "x?", true}));
 
 }  // namespace

@@ -2,6 +2,7 @@
 // baseline that reads the same folder with readdir and sorts the names.
 //
 //   filelist_fill_benchmark [--benchmark_filter=...]
+// (with --benchmark_filter=FillFromNames it makes no folders)
 #include "platform/dirsearch/DirectorySearch.h"
 #include "platform/filelist/TFileListBox.h"
 #include "tests/dirsearch/TempFolder.h"
@@ -83,6 +84,24 @@ void FillListBox(benchmark::State& state, const BigFolder& (*folder)()) {
   }
 }
 
+// The box alone, from names in memory, at growing counts: the fitted
+// complexity shows that no step grows with the square of the count.
+void FillFromNames(benchmark::State& state) {
+  std::vector<std::string> names;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    names.push_back("IMG_" + std::to_string((i * 7919) % state.range(0)) + ".jpg");
+  platform::TFileListBox box(nullptr);
+  for (auto _ : state) {
+    box.Clear();
+    box.BeginUpdate();
+    for (const std::string& name : names) box.AddItem(name);
+    box.EndUpdate();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(FillFromNames)->RangeMultiplier(2)->Range(12'500, 200'000)
+    ->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK_CAPTURE(Baseline_ReaddirAndSort, ascii, asciiFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FillListBox, ascii, asciiFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Baseline_ReaddirAndSort, chinese, chineseFolder)->Unit(benchmark::kMillisecond);

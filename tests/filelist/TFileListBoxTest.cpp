@@ -74,6 +74,17 @@ TEST_F(OwnListing, ApplyFilePathEntersTheFolderAndListsIt) {
   EXPECT_EQ(box.FileName(), dir.path() + "/b.Bmp");
 }
 
+TEST_F(FileListBox, RelativeFolderIsTakenFromTheBoxsFolder) {
+  dir.folder("sub");
+  dir.file("sub/x.bmp");
+  platform::TFileListBox box(nullptr);
+  ASSERT_TRUE(box.ApplyFilePath(dir.path()));
+  ASSERT_TRUE(box.ApplyFilePath("sub//"));
+  EXPECT_EQ(box.Directory(), dir / "sub");
+  EXPECT_EQ(currentDirectory(), dir / "sub");
+  EXPECT_EQ(itemsOf(box), Names{"x.bmp"});
+}
+
 TEST_F(FileListBox, FolderThatCannotBeEnteredChangesNothing) {
   dir.file("file.bmp");
   ASSERT_TRUE(std::filesystem::create_directory(dir / "going"));
