@@ -111,13 +111,15 @@ bool decodeRows(Decompressor& jpeg, const std::vector<unsigned char>& data,
 }  // namespace
 
 void TJPEGImage::LoadFromFile(const std::string& gbkPath) {
-  std::vector<unsigned char> bytes = ReadWholeFile(gbkPath);
-  LoadFromMemory(bytes.data(), bytes.size(), gbkPath);
+  Load(ReadWholeFile(gbkPath), gbkPath);
 }
 
 void TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size,
                                 const std::string& gbkName) {
-  std::vector<unsigned char> bytes(data, data + size);
+  Load(std::vector<unsigned char>(data, data + size), gbkName);
+}
+
+void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& gbkName) {
   Decompressor jpeg;
   if (setjmp(jpeg.errors.jump)) throw Exception(errorText(jpeg.msgCode()));
   jpeg.readHeader(bytes);
