@@ -73,14 +73,12 @@ QImage greyImage(int width, int height) {
   return image;
 }
 
-// CMYK rows from libjpeg into RGB; Adobe files store the inks inverted.
+// CMYK rows from libjpeg into RGB. Adobe files store each ink inverted: the
+// stored value is then the light that the ink lets through.
 void cmykRowToRgb(const JSAMPLE* cmyk, uchar* rgb, int width, bool inverted) {
   for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
-    int k = inverted ? cmyk[3] : 255 - cmyk[3];
-    for (int c = 0; c < 3; ++c) {
-      int ink = inverted ? cmyk[c] : 255 - cmyk[c];
-      rgb[c] = static_cast<uchar>(ink * k / 255);
-    }
+    auto light = [&](int ink) { return inverted ? cmyk[ink] : 255 - cmyk[ink]; };
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uchar>(light(c) * light(3) / 255);
   }
 }
 
