@@ -46,6 +46,10 @@ ui::BmpPixels truecolourPixels(const platform::TPNGObject& png) {
 void LoadPngIntoBitmap(const std::string& gbkPath, platform::TBitmap& bitmap) {
   platform::TPNGObject png;
   png.LoadFromFile(gbkPath);
+  CopyPngIntoBitmap(png, bitmap);
+}
+
+void CopyPngIntoBitmap(const platform::TPNGObject& png, platform::TBitmap& bitmap) {
   const ui::BmpPixels pixels =
       png.PixelDepth() <= 8 ? indexedPixels(png) : truecolourPixels(png);
   const std::vector<unsigned char> bmp = ui::BmpBytes(pixels);

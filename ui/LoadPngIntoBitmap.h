@@ -5,6 +5,7 @@
 
 namespace platform {
 class TBitmap;
+class TPNGObject;
 }
 
 // The bitmap takes the PNG's width, height and pixel depth (1, 4 for 2 and
@@ -13,3 +14,6 @@ class TBitmap;
 // Throws platform::Exception naming the file and the reason; the bitmap
 // then keeps what it held.
 void LoadPngIntoBitmap(const std::string& gbkPath, platform::TBitmap& bitmap);
+
+// The copy alone, from a PNG already read.
+void CopyPngIntoBitmap(const platform::TPNGObject& png, platform::TBitmap& bitmap);

@@ -73,14 +73,12 @@ QImage greyImage(int width, int height) {
   return image;
 }
 
-// CMYK rows from libjpeg into RGB; Adobe files store the inks inverted.
+// CMYK rows from libjpeg into RGB. Adobe files store each ink inverted: the
+// stored value is then the light that the ink lets through.
 void cmykRowToRgb(const JSAMPLE* cmyk, uchar* rgb, int width, bool inverted) {
   for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
-    int k = inverted ? cmyk[3] : 255 - cmyk[3];
-    for (int c = 0; c < 3; ++c) {
-      int ink = inverted ? cmyk[c] : 255 - cmyk[c];
-      rgb[c] = static_cast<uchar>(ink * k / 255);
-    }
+    auto light = [&](int ink) { return inverted ? cmyk[ink] : 255 - cmyk[ink]; };
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uchar>(light(c) * light(3) / 255);
   }
 }
 
@@ -111,13 +109,15 @@ bool decodeRows(Decompressor& jpeg, const std::vector<unsigned char>& data,
 }  // namespace
 
 void TJPEGImage::LoadFromFile(const std::string& gbkPath) {
-  std::vector<unsigned char> bytes = ReadWholeFile(gbkPath);
-  LoadFromMemory(bytes.data(), bytes.size(), gbkPath);
+  Load(ReadWholeFile(gbkPath), gbkPath);
 }
 
 void TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size,
                                 const std::string& gbkName) {
-  std::vector<unsigned char> bytes(data, data + size);
+  Load(std::vector<unsigned char>(data, data + size), gbkName);
+}
+
+void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& gbkName) {
   Decompressor jpeg;
   if (setjmp(jpeg.errors.jump)) throw Exception(errorText(jpeg.msgCode()));
   jpeg.readHeader(bytes);

@@ -37,6 +37,7 @@ class TJPEGImage {
   std::optional<std::string> TakeDrawError();
 
  private:
+  void Load(std::vector<unsigned char> bytes, const std::string& gbkName);
   void Decode();
 
   std::vector<unsigned char> data_;

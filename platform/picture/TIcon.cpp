@@ -21,6 +21,7 @@ void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "ico");
   reader.setDecideFormatFromContent(false);
+  reader.setAllocationLimit(256);  // MiB, as for the other pictures
   QImage image = reader.read();
   if (image.isNull())
     throw Exception("Icon \"" + gbkName + "\" is not valid: " +

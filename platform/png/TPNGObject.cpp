@@ -12,8 +12,7 @@
 namespace platform {
 namespace {
 
-// libpng reports errors through a callback that must not return: it keeps
-// the message and jumps back to the setjmp of the read.
+// The file in memory, and libpng's message when it gave up.
 struct ReadState {
   const unsigned char* data;
   std::size_t size;
@@ -21,6 +20,8 @@ struct ReadState {
   std::string error;
 };
 
+// libpng's error callback must not return: it keeps the message and jumps
+// back to the setjmp of the step that failed.
 void onError(png_structp png, png_const_charp message) {
   static_cast<ReadState*>(png_get_error_ptr(png))->error = message;
   png_longjmp(png, 1);

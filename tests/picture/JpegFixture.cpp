@@ -14,8 +14,12 @@ std::size_t findMarker(const Bytes& jpeg, unsigned char marker) {
   throw std::logic_error("marker not in fixture");
 }
 
-Bytes encode(int width, int height, bool grey, bool progressive, int quality,
+enum class Space { Grey, Rgb, Cmyk };
+
+Bytes encode(int width, int height, Space space, bool progressive, int quality,
              const std::function<QColor(int, int)>& colorAt) {
+  const bool grey = space == Space::Grey;
+  const int components = grey ? 1 : space == Space::Rgb ? 3 : 4;
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -25,13 +29,13 @@ Bytes encode(int width, int height, bool grey, bool progressive, int quality,
   jpeg_mem_dest(&info, &out, &outSize);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = grey ? 1 : 3;
-  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  info.input_components = components;
+  info.in_color_space = grey ? JCS_GRAYSCALE : space == Space::Rgb ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * (grey ? 1 : 3));
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width * components));
   while (info.next_scanline < info.image_height) {
     int y = static_cast<int>(info.next_scanline);
     for (int x = 0; x < width; ++x) {
@@ -39,10 +43,11 @@ Bytes encode(int width, int height, bool grey, bool progressive, int quality,
       if (grey) {
         row[static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(c.green());
       } else {
-        JSAMPLE* p = &row[static_cast<std::size_t>(x) * 3];
+        JSAMPLE* p = &row[static_cast<std::size_t>(x * components)];
         p[0] = static_cast<JSAMPLE>(c.red());
         p[1] = static_cast<JSAMPLE>(c.green());
         p[2] = static_cast<JSAMPLE>(c.blue());
+        if (space == Space::Cmyk) p[3] = 255;  // inverted: no black ink
       }
     }
     JSAMPROW rows[1] = {row.data()};
@@ -64,12 +69,17 @@ QColor JpegPatternColor(int x, int y) {
 }
 
 Bytes MakeJpeg(int width, int height, bool grey, bool progressive) {
-  return encode(width, height, grey, progressive, 95, JpegPatternColor);
+  return encode(width, height, grey ? Space::Grey : Space::Rgb, progressive, 95,
+                JpegPatternColor);
+}
+
+Bytes MakeCmykJpeg(int width, int height) {
+  return encode(width, height, Space::Cmyk, false, 95, JpegPatternColor);
 }
 
 Bytes MakePhotoLikeJpeg(int width, int height) {
   std::uint32_t seed = 12345;
-  return encode(width, height, false, false, 90, [&](int x, int y) {
+  return encode(width, height, Space::Rgb, false, 90, [&](int x, int y) {
     seed = seed * 1664525u + 1013904223u;
     int grain = static_cast<int>(seed >> 28) - 8;
     auto clamp = [](int v) { return std::clamp(v, 0, 255); };

@@ -16,6 +16,9 @@ QColor JpegPatternColor(int x, int y);
 // A baseline (or progressive) JPEG of the pattern, colour or greyscale.
 Bytes MakeJpeg(int width, int height, bool grey = false, bool progressive = false);
 
+// The pattern as an Adobe CMYK JPEG (inks stored inverted, no black).
+Bytes MakeCmykJpeg(int width, int height);
+
 // A colour JPEG of smooth shading with grain, compressed like a camera's.
 Bytes MakePhotoLikeJpeg(int width, int height);
 

@@ -42,8 +42,8 @@ void expectPattern(const QImage& image, int rows, bool grey) {
 
 struct Kind {
   const char* name;
+  fixture::Bytes bytes;  // the pattern, 96 x 64
   bool grey;
-  bool progressive;
   QImage::Format format;
 };
 
@@ -52,7 +52,7 @@ class DecodesAtFirstDraw : public testing::TestWithParam<Kind> {};
 TEST_P(DecodesAtFirstDraw, ShowsTheFileAtFullSize) {
   fixture::TempDir dir;
   // The disk name is UTF-8; the picture is loaded by its GBK path.
-  dir.Write("粤.jpg", fixture::MakeJpeg(96, 64, GetParam().grey, GetParam().progressive));
+  dir.Write("粤.jpg", GetParam().bytes);
   platform::TJPEGImage jpeg;
   jpeg.LoadFromFile(dir.Path("\xD4\xC1.jpg"));
   EXPECT_EQ(jpeg.Width(), 96);
@@ -68,9 +68,14 @@ TEST_P(DecodesAtFirstDraw, ShowsTheFileAtFullSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DecodesAtFirstDraw,
-                         testing::Values(Kind{"colour", false, false, QImage::Format_RGB888},
-                                         Kind{"grey", true, false, QImage::Format_Indexed8},
-                                         Kind{"progressive", false, true, QImage::Format_RGB888}),
+                         testing::Values(Kind{"colour", fixture::MakeJpeg(96, 64), false,
+                                              QImage::Format_RGB888},
+                                         Kind{"grey", fixture::MakeJpeg(96, 64, true), true,
+                                              QImage::Format_Indexed8},
+                                         Kind{"progressive", fixture::MakeJpeg(96, 64, false, true),
+                                              false, QImage::Format_RGB888},
+                                         Kind{"cmyk", fixture::MakeCmykJpeg(96, 64), false,
+                                              QImage::Format_RGB888}),
                          [](const auto& p) { return p.param.name; });
 
 TEST(JpegImage, StretchesOverTheRectangleOnly) {

@@ -17,7 +17,7 @@ using platform::TPixelFormat;
 
 struct Case {
   const char* name;
-  fixture::PngSpec png;  // two pixels side by side
+  fixture::PngContent png;  // two pixels side by side
   TPixelFormat format;
   std::uint32_t left, right;  // 0xRRGGBB as the bitmap holds them
   std::optional<std::uint32_t> transparentColor;
@@ -27,9 +27,9 @@ class CopiesIntoTheBitmap : public testing::TestWithParam<Case> {};
 
 TEST_P(CopiesIntoTheBitmap, WithTheFilesSizeDepthAndTransparency) {
   fixture::TempDir dir;
-  fixture::PngSpec spec = GetParam().png;
-  spec.width = 2;
-  std::string path = dir.Write("plate.png", fixture::MakePng(spec));
+  fixture::PngContent content = GetParam().png;
+  content.width = 2;
+  std::string path = dir.Write("plate.png", fixture::MakePng(content));
 
   platform::TBitmap bitmap;
   bitmap.Transparent = true;  // left over from an earlier picture
@@ -47,30 +47,30 @@ TEST_P(CopiesIntoTheBitmap, WithTheFilesSizeDepthAndTransparency) {
   }
 }
 
-fixture::PngSpec png(int colorType, int bitDepth, std::vector<std::uint16_t> samples) {
-  fixture::PngSpec spec;
-  spec.colorType = colorType;
-  spec.bitDepth = bitDepth;
-  spec.samples = std::move(samples);
-  return spec;
+fixture::PngContent png(int colorType, int bitDepth, std::vector<std::uint16_t> samples) {
+  fixture::PngContent content;
+  content.colorType = colorType;
+  content.bitDepth = bitDepth;
+  content.samples = std::move(samples);
+  return content;
 }
 
-fixture::PngSpec withPalette(fixture::PngSpec spec, std::vector<std::uint32_t> palette,
+fixture::PngContent withPalette(fixture::PngContent content, std::vector<std::uint32_t> palette,
                              std::vector<std::uint8_t> alpha = {}) {
-  spec.palette = std::move(palette);
-  spec.paletteAlpha = std::move(alpha);
-  return spec;
+  content.palette = std::move(palette);
+  content.paletteAlpha = std::move(alpha);
+  return content;
 }
 
-fixture::PngSpec withGreyKey(fixture::PngSpec spec, std::uint16_t grey) {
-  spec.keyGrey = grey;
-  return spec;
+fixture::PngContent withGreyKey(fixture::PngContent content, std::uint16_t grey) {
+  content.keyGrey = grey;
+  return content;
 }
 
-fixture::PngSpec withRgbKey(fixture::PngSpec spec, std::uint16_t r, std::uint16_t g,
+fixture::PngContent withRgbKey(fixture::PngContent content, std::uint16_t r, std::uint16_t g,
                             std::uint16_t b) {
-  spec.keyRed = r, spec.keyGreen = g, spec.keyBlue = b;
-  return spec;
+  content.keyRed = r, content.keyGreen = g, content.keyBlue = b;
+  return content;
 }
 
 constexpr int kGrey = PNG_COLOR_TYPE_GRAY;

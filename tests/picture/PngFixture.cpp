@@ -22,7 +22,7 @@ int channels(int colorType) {
 
 }  // namespace
 
-std::vector<unsigned char> MakePng(const PngSpec& spec) {
+std::vector<unsigned char> MakePng(const PngContent& content) {
   std::vector<unsigned char> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -31,30 +31,30 @@ std::vector<unsigned char> MakePng(const PngSpec& spec) {
     throw std::logic_error("libpng cannot write the fixture");
   }
   png_set_write_fn(png, &out, append, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
-               static_cast<png_uint_32>(spec.height), spec.bitDepth, spec.colorType,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(content.width),
+               static_cast<png_uint_32>(content.height), content.bitDepth, content.colorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (std::uint32_t c : spec.palette)
+  for (std::uint32_t c : content.palette)
     palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
                        static_cast<png_byte>(c)});
   if (!palette.empty())
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_color_16 key{};
-  if (spec.keyGrey) key.gray = *spec.keyGrey;
-  if (spec.keyRed) key.red = *spec.keyRed, key.green = *spec.keyGreen, key.blue = *spec.keyBlue;
-  if (!spec.paletteAlpha.empty() || spec.keyGrey || spec.keyRed)
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+  if (content.keyGrey) key.gray = *content.keyGrey;
+  if (content.keyRed) key.red = *content.keyRed, key.green = *content.keyGreen, key.blue = *content.keyBlue;
+  if (!content.paletteAlpha.empty() || content.keyGrey || content.keyRed)
+    png_set_tRNS(png, info, content.paletteAlpha.data(), static_cast<int>(content.paletteAlpha.size()),
                  &key);
   png_write_info(png, info);
-  if (spec.bitDepth < 8) png_set_packing(png);
+  if (content.bitDepth < 8) png_set_packing(png);
 
-  const std::size_t perRow = static_cast<std::size_t>(spec.width * channels(spec.colorType));
-  std::vector<png_byte> row(perRow * (spec.bitDepth == 16 ? 2 : 1));
-  for (int y = 0; y < spec.height; ++y) {
+  const std::size_t perRow = static_cast<std::size_t>(content.width * channels(content.colorType));
+  std::vector<png_byte> row(perRow * (content.bitDepth == 16 ? 2 : 1));
+  for (int y = 0; y < content.height; ++y) {
     for (std::size_t i = 0; i < perRow; ++i) {
-      std::uint16_t v = spec.samples[static_cast<std::size_t>(y) * perRow + i];
-      if (spec.bitDepth == 16) {
+      std::uint16_t v = content.samples[static_cast<std::size_t>(y) * perRow + i];
+      if (content.bitDepth == 16) {
         row[2 * i] = static_cast<png_byte>(v >> 8);
         row[2 * i + 1] = static_cast<png_byte>(v & 0xFF);
       } else {

@@ -7,7 +7,7 @@
 
 namespace fixture {
 
-struct PngSpec {
+struct PngContent {
   int width = 1;
   int height = 1;
   int colorType = 0;   // PNG_COLOR_TYPE_*
@@ -19,6 +19,6 @@ struct PngSpec {
   std::vector<std::uint16_t> samples;      // row by row, channel by channel
 };
 
-std::vector<unsigned char> MakePng(const PngSpec& spec);
+std::vector<unsigned char> MakePng(const PngContent& content);
 
 }  // namespace fixture
