@@ -1,17 +1,18 @@
 // The file-open dialog, over QFileDialog. Texts are GBK.
 #pragma once
 
+#include <QObject>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
 
-class QWidget;
-
 namespace platform {
 
-class TOpenDialog {
+// Owned by its parent window, which deletes it.
+class TOpenDialog : public QObject {
  public:
-  explicit TOpenDialog(QWidget* parent) : parent_(parent) {}
+  explicit TOpenDialog(QWidget* parent) : QObject(parent), parent_(parent) {}
 
   // The mask, the dialog's only name filter.
   const std::string& Filter() const { return filter_; }
