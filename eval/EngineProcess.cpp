@@ -13,6 +13,7 @@
 
 #include "eval/EngineWorker.h"
 #include "platform/Exception.h"
+#include "platform/gbk/Gbk.h"
 
 extern char** environ;
 
@@ -42,7 +43,9 @@ std::string seconds(std::chrono::milliseconds ms) {
 
 EngineProcess::EngineProcess(EngineSettings settings) : settings_(std::move(settings)) {
   Outcome first = start();
-  if (first.failure != Failure::None) throw platform::Exception(first.reply.error);
+  if (first.failure != Failure::None)
+    throw platform::Exception("cannot start the engine " + gbk::fromDiskName(settings_.enginePath) +
+                              ": " + first.reply.error);
 }
 
 EngineProcess::~EngineProcess() { stop(); }
@@ -59,6 +62,8 @@ Outcome EngineProcess::start() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, child, kWorkerSocket);
+  // The engine's own output and input stay off the evaluator's terminal.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   std::string mode = std::to_string(settings_.mode);
   std::string socketNumber = std::to_string(kWorkerSocket);

@@ -26,24 +26,22 @@ struct EngineFunctions {
 };
 
 template <typename Function>
-void bind(void* library, const std::string& enginePath, const char* name, Function& function) {
+void bind(void* library, const char* name, Function& function) {
   function = reinterpret_cast<Function>(::dlsym(library, name));
   if (!function)
-    throw platform::Exception("the engine " + gbk::fromDiskName(enginePath) +
-                              " has no function " + name);
+    throw platform::Exception(std::string("it has no function ") + name);
 }
 
 EngineFunctions load(const std::string& enginePath) {
   void* library = ::dlopen(enginePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library)
-    throw platform::Exception("cannot load the engine " + gbk::fromDiskName(enginePath) + ": " +
-                              gbk::fromDiskName(::dlerror()));
+    throw platform::Exception(gbk::fromDiskName(::dlerror()));
   EngineFunctions f;
-  bind(library, enginePath, "Delphi_InitGetPlate", f.init);
-  bind(library, enginePath, "Delphi_GetPlateCarInfo", f.getPlateCarInfo);
-  bind(library, enginePath, "Delphi_VTGetPlate", f.vtGetPlate);
-  bind(library, enginePath, "Delphi_RunPlate", f.runPlate);
-  bind(library, enginePath, "Delphi_FreeGetPlate", f.free);
+  bind(library, "Delphi_InitGetPlate", f.init);
+  bind(library, "Delphi_GetPlateCarInfo", f.getPlateCarInfo);
+  bind(library, "Delphi_VTGetPlate", f.vtGetPlate);
+  bind(library, "Delphi_RunPlate", f.runPlate);
+  bind(library, "Delphi_FreeGetPlate", f.free);
   return f;
 }
 

@@ -18,7 +18,7 @@ std::string share(int count, int of) {
 std::string millis(const std::optional<double>& ms) {
   if (!ms) return "-";
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f ms", *ms);
+  std::snprintf(text, sizeof text, "%.3f ms", *ms);
   return text;
 }
 

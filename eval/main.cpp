@@ -67,10 +67,21 @@ int evaluate(const eval::Options& options) {
   progress.finish();
 
   std::fputs(eval::summaryTable(runs).c_str(), stdout);
-  if (options.json) eval::writeJson(runs, *options.json);
-  if (options.csv) eval::writeReportFile(*options.csv, eval::toCsv(runs));
-  if (options.html) eval::writeHtmlReport(runs, *options.html);
-  return 0;
+  // One report that cannot be written does not keep the others from being.
+  int status = 0;
+  auto report = [&](const std::optional<std::string>& path, auto write) {
+    if (!path) return;
+    try {
+      write(*path);
+    } catch (const std::exception& e) {
+      warn(e.what());
+      status = 1;
+    }
+  };
+  report(options.json, [&](const std::string& path) { eval::writeJson(runs, path); });
+  report(options.csv, [&](const std::string& path) { eval::writeReportFile(path, eval::toCsv(runs)); });
+  report(options.html, [&](const std::string& path) { eval::writeHtmlReport(runs, path); });
+  return status;
 }
 
 }  // namespace

@@ -91,11 +91,13 @@ TEST_F(EvalProgram, ScoresEachKindOfAnswerAndSurvivesACrashAndAHang) {
         "broken.jpg\t鲁E44444\tblue\t10\tten\t110\t40\t0\n"
         "notapicture.jpg\t闽A77777\n"
         "crash.jpg\t浙A11111\n"
-        "hang.jpg\t浙A22222\n");
+        "hang.jpg\t浙A22222\n"
+        "gone.jpg\t浙A33333\n");
 
   ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--timeout", "0.5", folder().string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("labels.tsv:5: 'ten' is not a whole number"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("labelled image gone.jpg is not in the folder"), std::string::npos);
   const json& engine = r.report["engines"][0];
   EXPECT_EQ(engine["engine"], SCRIPTED_ENGINE);
 
@@ -190,7 +192,10 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
   const Case cases[] = {
       {{(root_ / "missing").string()}, "cannot read the folder " + (root_ / "missing").string()},
       {{"--engine", (root_ / "none.so").string(), folder().string()},
-       "cannot load the engine " + (root_ / "none.so").string()},
+       "cannot start the engine " + (root_ / "none.so").string() + ": " +
+           (root_ / "none.so").string() + ": cannot open shared object file"},
+      {{"--engine", "libz.so.1", folder().string()},
+       "cannot start the engine libz.so.1: it has no function Delphi_InitGetPlate"},
       {{"--mode", "8", folder().string()}, "mode 8 makes no engine call"},
       {{"--mode", "11", folder().string()}, "--mode takes a number from 1 to 10"},
       {{"--labels", (root_ / "none.tsv").string(), folder().string()},
