@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 #include "eval/ReportFile.h"
@@ -50,6 +52,7 @@ bool enginesDiffer(const std::vector<EngineRun>& runs, size_t i) {
 }
 
 void drawRect(QPainter& painter, const Rect& r, double scale, const QColor& colour) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
   painter.setPen(QPen(colour, 2));
   painter.drawRect(QRectF(r.left * scale, r.top * scale, (r.right - r.left) * scale,
                           (r.bottom - r.top) * scale));
@@ -58,7 +61,10 @@ void drawRect(QPainter& painter, const Rect& r, double scale, const QColor& colo
 // Returns false when the image is no picture Qt can read.
 bool writeThumbnail(const std::vector<EngineRun>& runs, size_t i, const std::string& diskPath) {
   const ImageResult& first = runs[0].images[i];
-  QImage picture(QFile::decodeName(first.diskPath.c_str()));
+  // Read as bytes: a legacy GBK file name is no name Qt can open.
+  std::ifstream in(first.diskPath, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QImage picture = QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   if (picture.isNull()) return false;
   double scale = std::min(1.0, static_cast<double>(kThumbnailWidth) / picture.width());
   QImage thumbnail = picture.scaledToWidth(static_cast<int>(picture.width() * scale),

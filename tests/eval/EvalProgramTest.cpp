@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/gbk/Gbk.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,6 +184,21 @@ TEST_F(EvalProgram, TakesThePrefixFromTheOptionElseTheSettingsFile) {
   EXPECT_EQ(echo({"--prefix", "京"}), "京 768x288 GetPlateCarInfo 4");
   write(root_ / "SetInfo.Ini", "[System]\nhphm1 = \"苏\"\n");
   EXPECT_EQ(echo({}), "苏 768x288 GetPlateCarInfo 4");
+}
+
+TEST_F(EvalProgram, ListsAndScoresALegacyGbkFileName) {
+  QImage picture(100, 50, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(QString::fromStdString((root_ / "picture.jpg").string())));
+  fs::rename(root_ / "picture.jpg", folder() / gbk::fromUtf8("粤B12345.jpg"));
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--html", (root_ / "report").string(),
+                      folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json image = r.report["engines"][0]["images"][0];
+  EXPECT_EQ(image["file"], "粤B12345.jpg");
+  EXPECT_EQ(image["text"], "粤B12346");
+  EXPECT_EQ(image["within_one"], true);
+  EXPECT_TRUE(fs::exists(root_ / "report/thumbnails/0001.jpg"));
 }
 
 TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
