@@ -1,0 +1,62 @@
+#include "platform/bitmap/BmpImage.h"
+
+#include "platform/Exception.h"
+
+#include <string>
+
+namespace bmp {
+
+int bitsPerPixel(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::Indexed1: return 1;
+    case PixelLayout::Indexed4: return 4;
+    case PixelLayout::Indexed8: return 8;
+    case PixelLayout::Rgb555:
+    case PixelLayout::Rgb565: return 16;
+    case PixelLayout::Bgr24: return 24;
+    case PixelLayout::Bgra32: return 32;
+  }
+  return 32;
+}
+
+bool isIndexed(PixelLayout layout) { return bitsPerPixel(layout) <= 8; }
+
+namespace {
+
+std::uint64_t strideOf(int bits, std::uint64_t width) {
+  return (width * static_cast<std::uint64_t>(bits) + 31) / 32 * 4;
+}
+
+}  // namespace
+
+std::size_t rowStride(PixelLayout layout, int width) {
+  return static_cast<std::size_t>(strideOf(bitsPerPixel(layout), static_cast<std::uint64_t>(width)));
+}
+
+void requireAllocatableSize(int width, int height, PixelLayout layout) {
+  if (width < 0 || height < 0)
+    throw platform::Exception("Bitmap size " + std::to_string(width) + " x " +
+                              std::to_string(height) + " is not valid");
+  const int bits = bitsPerPixel(layout);
+  const std::uint64_t bytes =
+      strideOf(bits, static_cast<std::uint64_t>(width)) * static_cast<std::uint64_t>(height);
+  if (bytes > kMaxPixelBytes)
+    throw platform::Exception(
+        "Bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels at " +
+        std::to_string(bits) + " bits is too large: it needs " +
+        std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB, at most " +
+        std::to_string(kMaxPixelBytes >> 20) + " MiB are allowed");
+}
+
+Image blankImage(int width, int height, PixelLayout layout) {
+  requireAllocatableSize(width, height, layout);
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.layout = layout;
+  image.stride = rowStride(layout, width);
+  image.pixels.assign(image.stride * static_cast<std::size_t>(height), 0);
+  return image;
+}
+
+}  // namespace bmp

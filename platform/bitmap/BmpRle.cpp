@@ -1,0 +1,78 @@
+#include "platform/bitmap/BmpRle.h"
+
+#include "platform/bitmap/BmpHeader.h"
+
+#include <cstdint>
+
+namespace bmp {
+namespace {
+
+enum : unsigned char { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
+
+// The write position; the file's rows go from the bottom row up.
+class Cursor {
+ public:
+  explicit Cursor(Image& image) : image_(image), y_(image.height - 1) {}
+
+  void put(unsigned index) {
+    if (x_ >= image_.width || y_ < 0) failInvalid();
+    unsigned char* row = image_.row(static_cast<int>(y_));
+    const auto x = static_cast<std::size_t>(x_++);
+    if (image_.layout == PixelLayout::Indexed8) {
+      row[x] = static_cast<unsigned char>(index);
+    } else {
+      const unsigned shift = x % 2 ? 0 : 4;
+      row[x / 2] = static_cast<unsigned char>(row[x / 2] | (index & 15u) << shift);
+    }
+  }
+  void endLine() { x_ = 0; --y_; }
+  void move(unsigned dx, unsigned dy) { x_ += dx; y_ -= dy; }
+  bool pastLastRow() const { return y_ < 0; }
+
+ private:
+  Image& image_;
+  std::int64_t x_ = 0;
+  std::int64_t y_;
+};
+
+}  // namespace
+
+void decodeRle(const unsigned char* data, std::size_t size, Image& image) {
+  const bool four = image.layout == PixelLayout::Indexed4;
+  // The i-th pixel of a run or absolute block whose bytes start at p.
+  auto pixel = [four](const unsigned char* p, unsigned i, bool repeated) -> unsigned {
+    if (!four) return repeated ? p[0] : p[i];
+    const unsigned char byte = repeated ? p[0] : p[i / 2];
+    return i % 2 ? byte & 15u : byte >> 4;
+  };
+  Cursor cursor(image);
+  std::size_t pos = 0;
+  while (true) {
+    if (size - pos < 2) {
+      if (cursor.pastLastRow()) return;  // the last end-of-line stood for the end
+      failInvalid();
+    }
+    const unsigned count = data[pos];
+    const unsigned code = data[pos + 1];
+    pos += 2;
+    if (count > 0) {
+      for (unsigned i = 0; i < count; ++i) cursor.put(pixel(data + pos - 1, i, true));
+    } else if (code == kEndOfLine) {
+      cursor.endLine();
+    } else if (code == kEndOfBitmap) {
+      return;
+    } else if (code == kDelta) {
+      if (size - pos < 2) failInvalid();
+      cursor.move(data[pos], data[pos + 1]);
+      pos += 2;
+    } else {
+      const std::size_t bytes = four ? (code + 1) / 2 : code;
+      if (size - pos < bytes) failInvalid();
+      for (unsigned i = 0; i < code; ++i) cursor.put(pixel(data + pos, i, false));
+      pos += bytes + bytes % 2;  // blocks are padded to a 16-bit boundary
+      if (pos > size) pos = size;
+    }
+  }
+}
+
+}  // namespace bmp

@@ -1,0 +1,15 @@
+// Run-length encoded pixels (RLE8 and RLE4) into an indexed image.
+#pragma once
+
+#include "platform/bitmap/BmpImage.h"
+
+#include <cstddef>
+
+namespace bmp {
+
+// Decodes into a zeroed image of layout Indexed8 or Indexed4; pixels the
+// data skips keep index 0. Fails with "Bitmap image is not valid" when a run
+// leaves the image or the data ends before the last row is done.
+void decodeRle(const unsigned char* data, std::size_t size, Image& image);
+
+}  // namespace bmp

@@ -1,0 +1,146 @@
+#include "platform/bitmap/TBitmap.h"
+
+#include "platform/Exception.h"
+#include "platform/bitmap/BmpDecoder.h"
+#include "platform/bitmap/PixelRows.h"
+#include "platform/gbk/Gbk.h"
+
+#include <QPainter>
+#include <QRect>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Files larger than this are not read: no valid bitmap needs it.
+constexpr std::uint64_t kMaxFileBytes = bmp::kMaxPixelBytes + (64u << 20);
+
+bmp::PixelLayout layoutOf(TPixelFormat format) {
+  switch (format) {
+    case TPixelFormat::pf1bit: return bmp::PixelLayout::Indexed1;
+    case TPixelFormat::pf4bit: return bmp::PixelLayout::Indexed4;
+    case TPixelFormat::pf8bit: return bmp::PixelLayout::Indexed8;
+    case TPixelFormat::pf15bit: return bmp::PixelLayout::Rgb555;
+    case TPixelFormat::pf16bit: return bmp::PixelLayout::Rgb565;
+    case TPixelFormat::pf24bit: return bmp::PixelLayout::Bgr24;
+    case TPixelFormat::pf32bit: return bmp::PixelLayout::Bgra32;
+  }
+  return bmp::PixelLayout::Bgr24;
+}
+
+[[noreturn]] void failFile(const std::string& gbkPath, int error) {
+  throw Exception("Cannot open file \"" + gbkPath + "\". " + std::strerror(error));
+}
+
+// The whole file; fails naming the file and the reason.
+std::vector<unsigned char> readFile(const std::string& gbkPath) {
+  const int fd = ::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) failFile(gbkPath, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) failFile(gbkPath, errno);
+  if (S_ISDIR(st.st_mode)) failFile(gbkPath, EISDIR);
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
+    throw Exception("File \"" + gbkPath + "\" is too large for a bitmap (" +
+                    std::to_string(st.st_size >> 20) + " MiB)");
+
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failFile(gbkPath, errno);
+    if (n == 0) break;  // the file shrank while being read
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace
+
+void TBitmap::LoadFromFile(const std::string& gbkPath) {
+  const std::vector<unsigned char> bytes = readFile(gbkPath);
+  LoadFromMemory(bytes.data(), bytes.size());
+}
+
+void TBitmap::LoadFromMemory(const unsigned char* data, std::size_t size) {
+  image_ = bmp::decode(data, size);
+}
+
+TPixelFormat TBitmap::PixelFormat() const {
+  switch (image_.layout) {
+    case bmp::PixelLayout::Indexed1: return TPixelFormat::pf1bit;
+    case bmp::PixelLayout::Indexed4: return TPixelFormat::pf4bit;
+    case bmp::PixelLayout::Indexed8: return TPixelFormat::pf8bit;
+    case bmp::PixelLayout::Rgb555: return TPixelFormat::pf15bit;
+    case bmp::PixelLayout::Rgb565: return TPixelFormat::pf16bit;
+    case bmp::PixelLayout::Bgr24: return TPixelFormat::pf24bit;
+    case bmp::PixelLayout::Bgra32: return TPixelFormat::pf32bit;
+  }
+  return TPixelFormat::pf24bit;
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat format) {
+  const bmp::PixelLayout target = layoutOf(format);
+  if (target == image_.layout) return;
+  if (bmp::isIndexed(target))
+    throw Exception("Conversion to a palette pixel format is not supported");
+  bmp::Image converted = bmp::blankImage(image_.width, image_.height, target);
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(image_.width));
+  for (int y = 0; y < image_.height; ++y) {
+    bmp::rowToArgb(image_.layout, image_.row(y), image_.width, image_.palette, argb.data());
+    bmp::rowFromArgb(target, argb.data(), image_.width, converted.row(y));
+  }
+  image_ = std::move(converted);
+}
+
+void TBitmap::SetSize(int width, int height) {
+  bmp::Image resized = bmp::blankImage(width, height, image_.layout);
+  resized.palette = std::move(image_.palette);
+  image_ = std::move(resized);
+}
+
+unsigned char* TBitmap::ScanLine(int row) {
+  return const_cast<unsigned char*>(std::as_const(*this).ScanLine(row));
+}
+
+const unsigned char* TBitmap::ScanLine(int row) const {
+  if (row < 0 || row >= image_.height) throw Exception("Scan line index out of range");
+  return image_.row(row);
+}
+
+QImage TBitmap::ToImage() const {
+  if (Empty()) return {};
+  QImage out(image_.width, image_.height, QImage::Format_ARGB32);
+  if (out.isNull()) throw Exception("Not enough memory to draw the bitmap");
+  const std::uint32_t key = TransparentColor & 0x00FFFFFFu;
+  for (int y = 0; y < image_.height; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+    bmp::rowToArgb(image_.layout, image_.row(y), image_.width, image_.palette, line);
+    if (!Transparent) continue;
+    for (int x = 0; x < image_.width; ++x)
+      if ((line[x] & 0x00FFFFFFu) == key) line[x] = key;
+  }
+  return out;
+}
+
+void TBitmap::Draw(QPainter& painter, const QRect& target) const {
+  if (Empty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, ToImage());
+  painter.restore();
+}
+
+}  // namespace platform
