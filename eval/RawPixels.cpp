@@ -1,12 +1,18 @@
 #include "eval/RawPixels.h"
 
-#include "platform/Exception.h"
+#include "engine/EngineLimits.h"
+#include "platform/bitmap/TBitmap.h"
+#include "ui/FillPixelBuffer.h"
 
 namespace eval {
 
-// TODO(bmp): decode with TBitmap and FillPixelBuffer once they are merged.
-std::vector<unsigned char> readPixelBuffer(const std::string&) {
-  throw platform::Exception("mode 3 needs the BMP decoder, which is not built yet");
+// As the window's raw-pixel route: the platform's BMP reader, then the copy.
+std::vector<unsigned char> readPixelBuffer(const std::string& gbkPath) {
+  platform::TBitmap bitmap;
+  bitmap.LoadFromFile(gbkPath);
+  std::vector<unsigned char> pixels(engine::kPixelBufferSize);
+  FillPixelBuffer(bitmap, pixels.data(), engine::kFrameWidth, engine::kFrameHeight);
+  return pixels;
 }
 
 }  // namespace eval

@@ -73,6 +73,30 @@ class EvalProgram : public ::testing::Test {
   fs::path root_;
 };
 
+// An uncompressed bottom-up 24-bit BMP whose bottom-left pixel is blue 1,
+// green 2, red 3 and the rest grey.
+std::string bmp24(int width, int height) {
+  int rowBytes = (width * 3 + 3) / 4 * 4;
+  std::string file(54 + static_cast<size_t>(rowBytes * height), '\x80');
+  auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put(2, static_cast<uint32_t>(file.size()), 4);
+  put(6, 0, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(30, 0, 4);
+  put(34, static_cast<uint32_t>(rowBytes * height), 4);
+  put(38, 0, 16);
+  put(54, 0x030201, 3);
+  return file;
+}
+
 json imageNamed(const json& engine, const std::string& file) {
   for (const json& image : engine["images"])
     if (image["file"] == file) return image;
@@ -178,6 +202,27 @@ TEST_F(EvalProgram, MakesTheCallOfEachMode) {
               std::string("粤 768x288 ") + call)
         << "mode " << mode;
   }
+}
+
+TEST_F(EvalProgram, DecodesEachBitmapIntoAPixelBufferInMode3) {
+  write(folder() / "echo.bmp", bmp24(768, 288));
+  write(folder() / "large.bmp", bmp24(800, 300));  // the top left 768 x 288 are used
+  write(folder() / "narrow.bmp", bmp24(100, 300));
+  write(folder() / "short.bmp", bmp24(768, 200));
+  write(folder() / "text.bmp", "not a bitmap");
+  write(folder() / "echo.jpg", "not listed in mode 3");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--mode", "3", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  ASSERT_EQ(engine["images"].size(), 5u);
+  // The frame's first pixel is the bitmap's bottom-left one.
+  EXPECT_EQ(imageNamed(engine, "echo.bmp")["text"], "粤 768x288 RunPlate 1,2,3");
+  EXPECT_EQ(imageNamed(engine, "large.bmp")["text"], "粤 768x288 RunPlate 128,128,128");
+  EXPECT_EQ(imageNamed(engine, "narrow.bmp")["error"],
+            "Bitmap is 100 pixels wide; the recognition needs 768");
+  EXPECT_EQ(imageNamed(engine, "short.bmp")["error"], "Scan line index out of range");
+  EXPECT_EQ(imageNamed(engine, "text.bmp")["error"], "Bitmap image is not valid");
+  EXPECT_EQ(engine["summary"]["crashed"], 0);
 }
 
 TEST_F(EvalProgram, TakesThePrefixFromTheOptionElseTheSettingsFile) {
