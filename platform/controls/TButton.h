@@ -1,0 +1,19 @@
+// A push button; OnClick runs inside the error guard.
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class TButton : public QPushButton {
+ public:
+  explicit TButton(QWidget* parent);
+  void SetCaption(const std::string& gbkCaption);
+  std::string Caption() const;
+
+  std::function<void()> OnClick;
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// A transparent line of text.
+#pragma once
+
+#include <QLabel>
+#include <string>
+
+namespace platform {
+
+class TLabel : public QLabel {
+ public:
+  explicit TLabel(QWidget* parent);
+  void SetCaption(const std::string& gbkCaption);
+  std::string Caption() const;
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/sysutils/SysUtils.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/gbk/Gbk.h"
+
+namespace platform {
+
+std::string GetCurrentDir() {
+  std::error_code error;
+  return gbk::fromDiskName(std::filesystem::current_path(error).string());
+}
+
+std::string ExpandFileName(const std::string& gbkName) {
+  if (gbkName.starts_with('/')) return gbkName;
+  std::string dir = GetCurrentDir();
+  return dir.ends_with('/') ? dir + gbkName : dir + "/" + gbkName;
+}
+
+bool FileExists(const std::string& gbkPath) {
+  struct stat st;
+  return ::stat(gbk::toDiskPath(gbkPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ExtractFileName(const std::string& gbkPath) {
+  // "/" (0x2F) is never the second byte of a GBK character.
+  size_t slash = gbkPath.rfind('/');
+  return slash == std::string::npos ? gbkPath : gbkPath.substr(slash + 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/sysutils/TIniFile.h"
+
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "platform/gbk/Gbk.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view withoutQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+// Whether the file is UTF-8 text that needs converting: a byte-order mark,
+// or valid UTF-8 throughout with at least one byte above ASCII.
+bool isUtf8File(std::ifstream& in) {
+  std::string line;
+  bool first = true, nonAscii = false;
+  while (std::getline(in, line)) {
+    if (first && line.starts_with(kUtf8Bom)) return true;
+    first = false;
+    if (!gbk::isValidUtf8(line)) return false;
+    for (unsigned char c : line) nonAscii |= c >= 0x80;
+  }
+  return nonAscii;
+}
+
+std::optional<std::string> findValue(std::ifstream& in, bool utf8,
+                                     std::string_view section, std::string_view key) {
+  std::string raw;
+  bool inSection = false, seenSection = false, first = true;
+  while (std::getline(in, raw)) {
+    std::string line = raw;
+    if (utf8) {
+      if (first && line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());
+      line = gbk::fromUtf8(line);
+    }
+    first = false;
+    std::string_view text = trimBlanks(line);
+    if (text.starts_with('[')) {
+      size_t close = text.find(']');
+      std::string_view name = trimBlanks(text.substr(1, close == text.npos ? text.npos : close - 1));
+      if (inSection) return std::nullopt;  // the first matching section has ended
+      inSection = !seenSection && sameIgnoringAsciiCase(name, section);
+      seenSection |= inSection;
+      continue;
+    }
+    size_t equals = text.find('=');
+    if (!inSection || equals == text.npos) continue;
+    if (!sameIgnoringAsciiCase(trimBlanks(text.substr(0, equals)), key)) continue;
+    std::string_view value = withoutQuotes(trimBlanks(text.substr(equals + 1)));
+    return std::string(value.substr(0, TIniFile::kMaxValueBytes));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const {
+  std::ifstream in(gbk::toDiskPath(fileName_), std::ios::binary);
+  if (!in) return defaultValue;
+  bool utf8 = isUtf8File(in);
+  in.clear();
+  in.seekg(0);
+  return findValue(in, utf8, section, key).value_or(defaultValue);
+}
+
+}  // namespace platform
