@@ -46,7 +46,7 @@ EngineFunctions load(const std::string& enginePath) {
 }
 
 // One recognition, as the window makes it in this mode.
-WorkerReply recognise(const EngineFunctions& engine, const Mode& mode, const std::string& path) {
+WorkerReply recognise(const EngineFunctions& engine, const RecognitionMode& mode, const std::string& path) {
   WorkerReply reply;
   char result[engine::kResultBufferSize] = {};
   uint16_t top = 0, left = 0, bottom = 0, right = 0;
@@ -55,7 +55,7 @@ WorkerReply recognise(const EngineFunctions& engine, const Mode& mode, const std
   auto start = std::chrono::steady_clock::now();
   switch (mode.call) {
     case EngineCall::GetPlateCarInfo:
-      engine.getPlateCarInfo(path.c_str(), result, &top, &left, &bottom, &right, mode.code);
+      engine.getPlateCarInfo(path.c_str(), result, &top, &left, &bottom, &right, mode.EngineModeCode);
       break;
     case EngineCall::VTGetPlate:
       engine.vtGetPlate(path.c_str(), kHighResSettings[0], kHighResSettings[1],
@@ -89,7 +89,7 @@ WorkerReply failure(const std::exception& e) {
 int runEngineWorker(int socket, const std::string& enginePath, int mode,
                     const std::string& prefix) {
   EngineFunctions engine;
-  const Mode* chosen = nullptr;
+  const RecognitionMode* chosen = nullptr;
   try {
     chosen = &modeByNumber(mode);
     engine = load(enginePath);

@@ -40,7 +40,7 @@ void warn(const std::string& gbkText) {
 }
 
 int evaluate(const eval::Options& options) {
-  const eval::Mode& mode = eval::modeByNumber(options.mode);
+  const RecognitionMode& mode = eval::modeByNumber(options.mode);
   std::vector<eval::ImageFile> files = eval::listImages(options.folder, mode.mask);
 
   std::string labelsPath = options.labels.value_or(options.folder + "/" + eval::kLabelsFileName);
