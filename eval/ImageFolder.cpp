@@ -16,6 +16,7 @@ namespace eval {
 namespace {
 
 // Byte order with ASCII letters folded, as the file list sorts.
+// TODO(dirsearch): take the order and the mask from platform/dirsearch once merged.
 bool sortsBefore(const std::string& a, const std::string& b) {
   auto fold = [](unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;

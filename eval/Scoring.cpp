@@ -13,22 +13,26 @@ double area(const Rect& r) {
              : 0.0;
 }
 
-// The labelled plate the answer is compared with, and whether it is located.
+// The labelled plate that the rectangle overlaps most, else the one nearest
+// to the text.
 const Plate& matchedPlate(const std::vector<Plate>& truth, const std::u32string& text,
-                          const Rect& found, std::optional<bool>& located) {
+                          const Rect& found) {
   const Plate* best = nullptr;
   double bestOverlap = 0.0;
   for (const Plate& plate : truth) {
-    if (!plate.rect) continue;
-    located = located.value_or(false);
-    double overlap = intersectionOverUnion(found, *plate.rect);
+    double overlap = plate.rect ? intersectionOverUnion(found, *plate.rect) : 0.0;
     if (overlap > bestOverlap) bestOverlap = overlap, best = &plate;
   }
-  if (located) located = bestOverlap >= 0.5;
   if (best) return *best;
   auto distance = [&](const Plate& p) { return editDistance(text, toChars(p.text)); };
   return *std::min_element(truth.begin(), truth.end(), [&](const Plate& a, const Plate& b) {
     return distance(a) < distance(b);
+  });
+}
+
+bool overlapsAnyByHalf(const std::vector<Plate>& truth, const Rect& found) {
+  return std::any_of(truth.begin(), truth.end(), [&](const Plate& p) {
+    return p.rect && intersectionOverUnion(found, *p.rect) >= 0.5;
   });
 }
 
@@ -56,8 +60,10 @@ Score scoreAnswer(const std::vector<Plate>& truth, const std::string& text,
     score.exact = score.withinOne = score.chineseCorrect = false;
     return score;
   }
+  Rect found = rectFromCells(cells);
+  if (anyRect) score.located = overlapsAnyByHalf(truth, found);
   std::u32string read = toChars(text);
-  std::u32string plate = toChars(matchedPlate(truth, read, rectFromCells(cells), score.located).text);
+  std::u32string plate = toChars(matchedPlate(truth, read, found).text);
   score.exact = read == plate;
   score.withinOne = editDistance(read, plate) <= 1;
   score.chineseCorrect = !plate.empty() && read[0] == plate[0];
