@@ -92,7 +92,7 @@ std::string bmp24(int width, int height) {
   put(28, 24, 2);
   put(30, 0, 4);
   put(34, static_cast<uint32_t>(rowBytes * height), 4);
-  put(38, 0, 16);
+  for (size_t at = 38; at < 54; at += 4) put(at, 0, 4);
   put(54, 0x030201, 3);
   return file;
 }
