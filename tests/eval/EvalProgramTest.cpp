@@ -271,6 +271,16 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
   }
 }
 
+TEST_F(EvalProgram, WritesTheOtherReportsWhenOneCannotBeWritten) {
+  write(folder() / "car.jpg", "x");
+  std::string csv = (root_ / "missing/report.csv").string();
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--csv", csv, folder().string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write " + csv + ": No such file or directory"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.report["engines"][0]["images"][0]["text"], "京A00000");
+}
+
 TEST_F(EvalProgram, ScoresTwoEnginesSideBySideWithAnHtmlReport) {
   QImage picture(400, 200, QImage::Format_RGB32);
   picture.fill(Qt::gray);
