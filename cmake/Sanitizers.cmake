@@ -3,6 +3,9 @@ if(PLATEBENCH_SANITIZE)
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(PLATEBENCH_FUZZ)  # coverage for libFuzzer in the project's libraries too
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Adds a libFuzzer target; its sources link the given libraries.
 function(platebench_fuzzer name)

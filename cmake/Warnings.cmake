@@ -2,5 +2,5 @@
 function(platebench_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor -Wold-style-cast
-    -Woverloaded-virtual)
+    -Woverloaded-virtual -Wno-missing-field-initializers)
 endfunction()

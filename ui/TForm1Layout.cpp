@@ -1,6 +1,7 @@
 // The window's controls: where they sit, how they look and what they say.
 #include <QWidget>
 
+#include "platform/Guard.h"
 #include "platform/gbk/Gbk.h"
 #include "ui/TForm1.h"
 
@@ -14,6 +15,11 @@ const TFont kWindowFont{"MS Sans Serif", 11, TColor::clWindowText, false};
 const TFont kModeFont{gbk::fromUtf8("宋体"), 14, TColor::clRed, true};
 const TFont kRectangleFont{gbk::fromUtf8("宋体"), 13, TColor::clLime, false};
 const TFont kResultFont{gbk::fromUtf8("黑体"), 21, TColor::clRed, false};
+
+// An event handler as the controls call it: inside the error guard.
+std::function<void()> guarded(std::function<void()> handler) {
+  return [handler = std::move(handler)] { platform::Guarded(handler); };
+}
 
 TRadioButton* modeButton(QWidget* parent, int left, int top, int width, int height,
                          const char* utf8Caption, const TFont& font) {
@@ -53,7 +59,7 @@ void TForm1::CreateControls() {
   Button4 = new TButton(GroupBox1);
   Button4->setGeometry(226, 18, 103, 25);
   Button4->SetCaption(gbk::fromUtf8("选择......"));
-  Button4->OnClick = [this] { Button4Click(Button4); };
+  Button4->OnClick = guarded([this] { Button4Click(Button4); });
 
   Panel6 = new TPanel(GroupBox1);
   Panel6->setGeometry(3, 102, 334, 26);
@@ -65,7 +71,7 @@ void TForm1::CreateControls() {
 
   FileListBox1 = new TFileListBox(this);
   FileListBox1->setGeometry(567, 208, 346, 321);
-  FileListBox1->OnClick = [this] { s(FileListBox1); };
+  FileListBox1->OnClick = guarded([this] { s(FileListBox1); });
 
   Panel2 = new TPanel(this);
   Panel2->setGeometry(8, 8, 905, 41);

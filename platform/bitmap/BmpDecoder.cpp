@@ -73,14 +73,16 @@ void expandBitFields(const unsigned char* src, int bitCount, const ChannelMasks&
   }
 }
 
-void decodeUncompressed(const Header& header, const unsigned char* src, std::size_t size,
-                        Image& image) {
+// Checks that the file holds all rows before the image is allocated.
+Image decodeUncompressed(const Header& header, const unsigned char* src, std::size_t size) {
   const auto width = static_cast<std::uint64_t>(header.width);
   const auto bits = static_cast<std::uint64_t>(header.bitCount);
   const std::uint64_t srcStride = (width * bits + 31) / 32 * 4;
   const std::uint64_t rowBytes = (width * bits + 7) / 8;
   // The last row may go without its padding.
-  if (srcStride * static_cast<std::uint64_t>(header.height - 1) + rowBytes > size) failInvalid();
+  if (rowBytes > size || (size - rowBytes) / srcStride < static_cast<std::uint64_t>(header.height - 1))
+    failInvalid();
+  Image image = blankImage(header.width, header.height, layoutFor(header));
 
   const bool copyAsStored = bitsPerPixel(image.layout) == header.bitCount &&
                             (header.bitCount != 32 ||
@@ -97,20 +99,23 @@ void decodeUncompressed(const Header& header, const unsigned char* src, std::siz
     if (header.bitCount == 32 && header.masks.alpha == 0)
       for (int x = 0; x < header.width; ++x) out[4 * x + 3] = 255;
   }
+  return image;
 }
 
 }  // namespace
 
 Image decode(const unsigned char* data, std::size_t size) {
   Header header = readHeader(data, size);
-  Image image = blankImage(header.width, header.height, layoutFor(header));
-  image.palette = std::move(header.palette);
   const unsigned char* pixels = data + header.pixelOffset;
   const std::size_t available = size - header.pixelOffset;
-  if (header.compression == Compression::Rle8 || header.compression == Compression::Rle4)
+  Image image;
+  if (header.compression == Compression::Rle8 || header.compression == Compression::Rle4) {
+    image = blankImage(header.width, header.height, layoutFor(header));
     decodeRle(pixels, available, image);
-  else
-    decodeUncompressed(header, pixels, available, image);
+  } else {
+    image = decodeUncompressed(header, pixels, available);
+  }
+  image.palette = std::move(header.palette);
   return image;
 }
 

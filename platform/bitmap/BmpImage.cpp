@@ -38,14 +38,15 @@ void requireAllocatableSize(int width, int height, PixelLayout layout) {
     throw platform::Exception("Bitmap size " + std::to_string(width) + " x " +
                               std::to_string(height) + " is not valid");
   const int bits = bitsPerPixel(layout);
-  const std::uint64_t bytes =
-      strideOf(bits, static_cast<std::uint64_t>(width)) * static_cast<std::uint64_t>(height);
-  if (bytes > kMaxPixelBytes)
+  const std::uint64_t stride = strideOf(bits, static_cast<std::uint64_t>(width));
+  if (height > 0 && stride > kMaxPixelBytes / static_cast<std::uint64_t>(height)) {
+    const double mib = static_cast<double>(stride) * height / (1 << 20);
     throw platform::Exception(
         "Bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels at " +
         std::to_string(bits) + " bits is too large: it needs " +
-        std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB, at most " +
+        std::to_string(static_cast<long long>(mib + 0.999)) + " MiB, at most " +
         std::to_string(kMaxPixelBytes >> 20) + " MiB are allowed");
+  }
 }
 
 Image blankImage(int width, int height, PixelLayout layout) {

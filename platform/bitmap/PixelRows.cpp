@@ -29,35 +29,34 @@ unsigned word16(const unsigned char* p) { return p[0] | static_cast<unsigned>(p[
 
 void rowToArgb(PixelLayout layout, const unsigned char* row, int width,
                std::span<const std::uint32_t> palette, std::uint32_t* out) {
-  for (int x = 0; x < width; ++x) {
-    const unsigned char* p;
-    switch (layout) {
-      case PixelLayout::Indexed1:
-      case PixelLayout::Indexed4:
-      case PixelLayout::Indexed8: {
+  const auto n = static_cast<std::size_t>(width);
+  switch (layout) {
+    case PixelLayout::Indexed1:
+    case PixelLayout::Indexed4:
+    case PixelLayout::Indexed8:
+      for (int x = 0; x < width; ++x) {
         const unsigned i = indexAt(layout, row, x);
         out[x] = i < palette.size() ? palette[i] : kOpaqueBlack;
-        break;
       }
-      case PixelLayout::Rgb555: {
+      break;
+    case PixelLayout::Rgb555:
+      for (std::size_t x = 0; x < n; ++x) {
         const unsigned w = word16(row + 2 * x);
         out[x] = argb(255, expand5(w >> 10 & 31), expand5(w >> 5 & 31), expand5(w & 31));
-        break;
       }
-      case PixelLayout::Rgb565: {
+      break;
+    case PixelLayout::Rgb565:
+      for (std::size_t x = 0; x < n; ++x) {
         const unsigned w = word16(row + 2 * x);
         out[x] = argb(255, expand5(w >> 11 & 31), expand6(w >> 5 & 63), expand5(w & 31));
-        break;
       }
-      case PixelLayout::Bgr24:
-        p = row + 3 * x;
-        out[x] = argb(255, p[2], p[1], p[0]);
-        break;
-      case PixelLayout::Bgra32:
-        p = row + 4 * x;
-        out[x] = argb(p[3], p[2], p[1], p[0]);
-        break;
-    }
+      break;
+    case PixelLayout::Bgr24:
+      for (std::size_t x = 0; x < n; ++x, row += 3) out[x] = argb(255, row[2], row[1], row[0]);
+      break;
+    case PixelLayout::Bgra32:
+      for (std::size_t x = 0; x < n; ++x, row += 4) out[x] = argb(row[3], row[2], row[1], row[0]);
+      break;
   }
 }
 

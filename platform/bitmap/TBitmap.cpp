@@ -34,22 +34,30 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
   return bmp::PixelLayout::Bgr24;
 }
 
-[[noreturn]] void failFile(const std::string& gbkPath, int error) {
-  throw Exception("Cannot open file \"" + gbkPath + "\". " + std::strerror(error));
+[[noreturn]] void failFile(const std::string& gbkPath, const char* reason) {
+  throw Exception("Cannot open file \"" + gbkPath + "\". " + reason);
+}
+
+// The message of an errno value, untranslated, so that it stays ASCII.
+const char* reasonOf(int error) {
+  const char* reason = ::strerrordesc_np(error);
+  return reason ? reason : "Unknown error";
 }
 
 // The whole file; fails naming the file and the reason.
 std::vector<unsigned char> readFile(const std::string& gbkPath) {
-  const int fd = ::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) failFile(gbkPath, errno);
+  // Non-blocking, so that a FIFO named like a bitmap does not hang the window.
+  const int fd = ::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) failFile(gbkPath, reasonOf(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
 
   struct stat st {};
-  if (::fstat(fd, &st) != 0) failFile(gbkPath, errno);
-  if (S_ISDIR(st.st_mode)) failFile(gbkPath, EISDIR);
+  if (::fstat(fd, &st) != 0) failFile(gbkPath, reasonOf(errno));
+  if (S_ISDIR(st.st_mode)) failFile(gbkPath, reasonOf(EISDIR));
+  if (!S_ISREG(st.st_mode)) failFile(gbkPath, "Not a regular file");
   if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
     throw Exception("File \"" + gbkPath + "\" is too large for a bitmap (" +
                     std::to_string(st.st_size >> 20) + " MiB)");
@@ -59,7 +67,7 @@ std::vector<unsigned char> readFile(const std::string& gbkPath) {
   while (done < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failFile(gbkPath, errno);
+    if (n < 0) failFile(gbkPath, reasonOf(errno));
     if (n == 0) break;  // the file shrank while being read
     done += static_cast<std::size_t>(n);
   }

@@ -1,4 +1,4 @@
-// A push button; OnClick runs inside the error guard.
+// A push button with its click event.
 #pragma once
 
 #include <QPushButton>

@@ -1,13 +1,42 @@
-// Interim open dialog, replaced by the QFileDialog version.
+// The file-open dialog, over QFileDialog. Texts are GBK.
 #pragma once
 
-#include <QObject>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
 
 namespace platform {
 
-class TOpenDialog : public QObject {
+class TOpenDialog {
  public:
-  explicit TOpenDialog(QObject* parent) : QObject(parent) {}
+  explicit TOpenDialog(QWidget* parent) : parent_(parent) {}
+
+  // The mask, the dialog's only name filter.
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(const std::string& gbkMask) { filter_ = gbkMask; }
+
+  // The full path of the chosen file; kept from one Execute to the next and
+  // filled in when the dialog opens.
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& gbkPath) { fileName_ = gbkPath; }
+
+  // Shows the dialog modally; false when the operator cancels.
+  bool Execute();
+
+  // When set, stands in for the dialog (tests): it gets the filter and the
+  // name filled in and returns the chosen name, or nullopt for cancel.
+  using StandIn = std::function<std::optional<std::string>(const std::string& gbkFilter,
+                                                           const std::string& gbkFileName)>;
+  static inline StandIn standIn;
+
+ private:
+  std::optional<std::string> showDialog() const;
+
+  QWidget* parent_;
+  std::string filter_;
+  std::string fileName_;
 };
 
 }  // namespace platform

@@ -9,13 +9,29 @@ namespace {
 
 constexpr const char* kGbk = "CP936";
 
+// An iconv descriptor for one direction. Opening one costs more than
+// converting a file name, so each thread keeps one per direction.
+class Converter {
+ public:
+  Converter(const char* from, const char* to) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
 // Converts with iconv; on a sequence it cannot take, calls onBad with the
 // rest of the input and the output so far, and goes on where onBad says.
 template <typename OnBad>
-std::string convert(std::string_view input, const char* from, const char* to,
-                    OnBad onBad) {
-  iconv_t cd = iconv_open(to, from);
+std::string convert(std::string_view input, const Converter& converter, OnBad onBad) {
+  iconv_t cd = converter.get();
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string out;
   char buffer[1024];
   char* in = const_cast<char*>(input.data());
@@ -32,7 +48,6 @@ std::string convert(std::string_view input, const char* from, const char* to,
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -81,14 +96,16 @@ bool isValidUtf8(std::string_view text) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
-  return convert(utf8, "UTF-8", kGbk, [](std::string_view rest, std::string& out) {
+  thread_local const Converter utf8ToGbk("UTF-8", kGbk);
+  return convert(utf8, utf8ToGbk, [](std::string_view rest, std::string& out) {
     out += '?';
     return utf8SequenceLength(rest);
   });
 }
 
 std::string toUtf8(std::string_view gbkText) {
-  return convert(gbkText, kGbk, "UTF-8", [](std::string_view rest, std::string& out) {
+  thread_local const Converter gbkToUtf8(kGbk, "UTF-8");
+  return convert(gbkText, gbkToUtf8, [](std::string_view rest, std::string& out) {
     out += "\xEF\xBF\xBD";
     return isLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() > 1 ? 2u : 1u;
   });

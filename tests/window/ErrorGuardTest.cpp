@@ -14,9 +14,11 @@ std::string programTitle() {
 
 TEST_F(WindowTest, ExceptionLeavingAHandlerIsReportedAndTheWindowGoesOn) {
   TForm1& window = createWindow();
-  window.Button4->OnClick = [] { throw platform::Exception("Bitmap image is not valid"); };
+  platform::TOpenDialog::standIn = [](const std::string&, const std::string&)
+      -> std::optional<std::string> { throw platform::Exception("Bitmap image is not valid"); };
   window.Button4->click();
   window.Button4->click();
+  platform::TOpenDialog::standIn = nullptr;
   ASSERT_EQ(errors.reports.size(), 2u);
   EXPECT_EQ(errors.reports[0].message, "Bitmap image is not valid.");
   EXPECT_EQ(errors.reports[0].title, programTitle());

@@ -1,0 +1,58 @@
+#include "platform/file/ReadWholeFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Exception.h"
+#include "platform/gbk/Gbk.h"
+
+namespace platform {
+namespace {
+
+[[noreturn]] void fail(const std::string& gbkPath, const std::string& reason) {
+  throw Exception("Cannot open file \"" + gbkPath + "\". " + reason);
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath,
+                                         std::size_t maxBytes) {
+  FileDescriptor file(::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) fail(gbkPath, std::strerror(errno));
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) fail(gbkPath, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) fail(gbkPath, "Not a regular file");
+  if (static_cast<std::size_t>(st.st_size) > maxBytes)
+    fail(gbkPath, "The file is larger than " + std::to_string(maxBytes >> 20) + " MiB");
+
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(gbkPath, std::strerror(errno));
+    if (n == 0) break;  // the file shrank while it was read
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/metafile/MetafileToSvg.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include "platform/Exception.h"
+
+namespace platform {
+namespace {
+
+[[noreturn]] void fail(const std::string& gbkName, const std::string& reason) {
+  throw Exception("Metafile \"" + gbkName + "\" is not valid: " + reason);
+}
+
+const char* wmfReason(wmf_error_t error) {
+  switch (error) {
+    case wmf_E_InsMem: return "Out of memory";
+    case wmf_E_EOF: return "Unexpected end of file";
+    case wmf_E_BadFormat: return "Corrupt metafile";
+    default: return "libwmf cannot read it";
+  }
+}
+
+// One libwmf player, destroyed on every way out.
+class WmfPlayer {
+ public:
+  WmfPlayer() {
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL |
+                                WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None) api = nullptr;
+  }
+  ~WmfPlayer() {
+    if (api) wmf_api_destroy(api);
+  }
+  WmfPlayer(const WmfPlayer&) = delete;
+  WmfPlayer& operator=(const WmfPlayer&) = delete;
+
+  wmfAPI* api = nullptr;
+};
+
+}  // namespace
+
+bool IsEnhancedMetafile(const std::vector<unsigned char>& bytes) {
+  // An EMF begins with its header record (type 1), signature " EMF" at 40.
+  return bytes.size() >= 44 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 &&
+         bytes[3] == 0 && std::memcmp(&bytes[40], " EMF", 4) == 0;
+}
+
+std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName) {
+  if (bytes.empty()) fail(gbkName, "The file is empty");
+  WmfPlayer player;
+  if (!player.api) fail(gbkName, "libwmf cannot start");
+  wmfAPI* api = player.api;
+  // libwmf only reads the buffer.
+  auto* data = const_cast<unsigned char*>(bytes.data());
+  wmf_error_t error = wmf_mem_open(api, data, static_cast<long>(bytes.size()));
+  wmfD_Rect bounds{};
+  if (error == wmf_E_None) error = wmf_scan(api, 0, &bounds);
+  if (error != wmf_E_None) fail(gbkName, wmfReason(error));
+
+  wmf_svg_t* svg = WMF_SVG_GetData(api);
+  svg->bbox = bounds;
+  if (wmf_display_size(api, &svg->width, &svg->height, 72, 72) != wmf_E_None ||
+      svg->width == 0 || svg->height == 0)
+    fail(gbkName, "The picture has no size");
+  svg->out = wmf_stream_create(api, nullptr);
+  svg->flags |= WMF_SVG_INLINE_IMAGES;
+  error = wmf_play(api, 0, &bounds);
+  char* text = nullptr;
+  unsigned long length = 0;
+  wmf_stream_destroy(api, svg->out, &text, &length);
+  std::string result = text ? std::string(text, length) : std::string();
+  if (text) wmf_free(api, text);
+  if (error != wmf_E_None) fail(gbkName, wmfReason(error));
+  return result;
+}
+
+std::string EmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName) {
+  generatorOptions options{};
+  options.nameSpace = const_cast<char*>("");
+  options.emfplus = true;
+  options.svgDelimiter = true;
+  char* text = nullptr;
+  size_t length = 0;
+  // libemf2svg only reads the buffer.
+  auto* data = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes.data()));
+  const int ok = emf2svg(data, bytes.size(), &text, &length, &options);
+  std::string result = text ? std::string(text, length) : std::string();
+  std::free(text);
+  if (!ok || result.empty()) fail(gbkName, "libemf2svg cannot read it");
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/picture/TIcon.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include "platform/Exception.h"
+#include "platform/file/ReadWholeFile.h"
+#include "platform/gbk/Gbk.h"
+
+namespace platform {
+
+void TIcon::LoadFromFile(const std::string& gbkPath) {
+  std::vector<unsigned char> bytes = ReadWholeFile(gbkPath);
+  LoadFromMemory(bytes.data(), bytes.size(), gbkPath);
+}
+
+void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,
+                           const std::string& gbkName) {
+  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "ico");
+  reader.setDecideFormatFromContent(false);
+  reader.setAllocationLimit(256);  // MiB, as for the other pictures
+  QImage image = reader.read();
+  if (image.isNull())
+    throw Exception("Icon \"" + gbkName + "\" is not valid: " +
+                    gbk::fromUtf8(reader.errorString().toStdString()));
+  image_ = std::move(image);
+}
+
+void TIcon::Draw(QPainter& painter, const QRect& rect) const {
+  if (Empty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(rect, image_);
+  painter.restore();
+}
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// Filling the file list box from a folder of 100,000 entries, against a
+// baseline that reads the same folder with readdir and sorts the names.
+//
+//   filelist_fill_benchmark [--benchmark_filter=...]
+// (with --benchmark_filter=FillFromNames it makes no folders)
+#include "platform/dirsearch/DirectorySearch.h"
+#include "platform/filelist/TFileListBox.h"
+#include "tests/dirsearch/TempFolder.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kEntries = 100'000;
+
+// A folder of kEntries empty files; "%06d" goes in the name pattern.
+class BigFolder {
+ public:
+  explicit BigFolder(const char* namePattern) {
+    char name[64];
+    for (int i = 0; i < kEntries; ++i) {
+      std::snprintf(name, sizeof name, namePattern, (i * 7919) % kEntries);
+      ::close(::open((folder_ / name).c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+  }
+  const std::string& path() const { return folder_.path(); }
+
+ private:
+  testing_support::TempFolder folder_;
+};
+
+const BigFolder& asciiFolder() {
+  static BigFolder folder("IMG_%06d.jpg");
+  return folder;
+}
+
+const BigFolder& chineseFolder() {
+  static BigFolder folder("粤B%06d车牌.jpg");
+  return folder;
+}
+
+std::vector<std::string> readdirAndSort(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(path.c_str());
+  while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Baseline_ReaddirAndSort(benchmark::State& state, const BigFolder& (*folder)()) {
+  const std::string& path = folder().path();
+  for (auto _ : state) benchmark::DoNotOptimize(readdirAndSort(path));
+}
+
+// What the window does: clear the box, search with attribute set 63 and add
+// each name found, in one update; then let the shown box lay itself out.
+void FillListBox(benchmark::State& state, const BigFolder& (*folder)()) {
+  const std::string pattern = folder().path() + "/*.*";
+  platform::TFileListBox box(nullptr);
+  box.resize(300, 400);
+  box.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    box.Clear();
+    box.BeginUpdate();
+    platform::DirectorySearch search;
+    platform::TSearchRec found;
+    for (bool more = search.FindFirst(pattern, platform::faAnyFile, found); more;
+         more = search.FindNext(found))
+      box.AddItem(found.Name);
+    box.EndUpdate();
+    QApplication::processEvents();
+    if (box.Count() != kEntries + 2) state.SkipWithError("wrong count");
+  }
+}
+
+// The box alone, from names in memory, at growing counts: the fitted
+// complexity shows that no step grows with the square of the count.
+void FillFromNames(benchmark::State& state) {
+  std::vector<std::string> names;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    names.push_back("IMG_" + std::to_string((i * 7919) % state.range(0)) + ".jpg");
+  platform::TFileListBox box(nullptr);
+  for (auto _ : state) {
+    box.Clear();
+    box.BeginUpdate();
+    for (const std::string& name : names) box.AddItem(name);
+    box.EndUpdate();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(FillFromNames)->RangeMultiplier(2)->Range(12'500, 200'000)
+    ->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(Baseline_ReaddirAndSort, ascii, asciiFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillListBox, ascii, asciiFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Baseline_ReaddirAndSort, chinese, chineseFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillListBox, chinese, chineseFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+
+#include "MetafileFixture.h"
+#include "TempDir.h"
+#include "platform/Exception.h"
+#include "platform/metafile/TMetafile.h"
+#include "platform/picture/TIcon.h"
+
+namespace {
+
+template <class Picture>
+QImage paint(const Picture& picture, QSize size) {
+  QImage canvas(size, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
+  picture.Draw(painter, QRect(QPoint(0, 0), size));
+  return canvas;
+}
+
+struct MetafileCase {
+  const char* name;
+  std::vector<unsigned char> bytes;
+  bool enhanced;
+};
+
+class Metafile : public testing::TestWithParam<MetafileCase> {};
+
+TEST_P(Metafile, DrawsItsRectangleStretched) {
+  platform::TMetafile metafile;
+  metafile.LoadFromMemory(GetParam().bytes, "red");
+  EXPECT_EQ(metafile.Enhanced(), GetParam().enhanced);
+  EXPECT_FALSE(metafile.Empty());
+  QImage canvas = paint(metafile, QSize(200, 200));
+  EXPECT_EQ(canvas.pixelColor(100, 100), QColor(Qt::red)) << metafile.Svg();
+  EXPECT_EQ(canvas.pixelColor(20, 180), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Metafile,
+                         testing::Values(MetafileCase{"wmf", fixture::MakeRedWmf(), false},
+                                         MetafileCase{"emf", fixture::MakeRedEmf(), true}),
+                         [](const auto& p) { return p.param.name; });
+
+std::vector<unsigned char> cut(std::vector<unsigned char> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+class BadMetafile : public testing::TestWithParam<MetafileCase> {};
+
+TEST_P(BadMetafile, IsRejectedNamingTheFileAndKeepsThePicture) {
+  platform::TMetafile metafile;
+  metafile.LoadFromMemory(fixture::MakeRedWmf(), "good.wmf");
+  try {
+    metafile.LoadFromMemory(GetParam().bytes, "bad.wmf");
+    FAIL() << "loaded";
+  } catch (const platform::Exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Metafile \"bad.wmf\" is not valid: ", 0), 0u)
+        << e.what();
+  }
+  EXPECT_FALSE(metafile.Enhanced());
+  EXPECT_EQ(paint(metafile, QSize(20, 20)).pixelColor(10, 10), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadMetafile,
+    testing::Values(MetafileCase{"empty", {}, false},
+                    MetafileCase{"text", {'h', 'e', 'l', 'l', 'o'}, false},
+                    MetafileCase{"wmfCutInHeader", cut(fixture::MakeRedWmf(), 30), false},
+                    MetafileCase{"emfCutInHeader", cut(fixture::MakeRedEmf(), 60), true}),
+    [](const auto& p) { return p.param.name; });
+
+TEST(Icon, LoadsAndStretchesTheIconImage) {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  QByteArray ico;
+  QBuffer buffer(&ico);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QImageWriter(&buffer, "ico").write(image));
+
+  fixture::TempDir dir;
+  std::string path = dir.Write("app.ico", std::vector<unsigned char>(ico.begin(), ico.end()));
+  platform::TIcon icon;
+  icon.LoadFromFile(path);
+  EXPECT_EQ(icon.Width(), 16);
+  EXPECT_EQ(paint(icon, QSize(64, 64)).pixelColor(60, 60), QColor(Qt::blue));
+
+  try {
+    icon.LoadFromMemory(reinterpret_cast<const unsigned char*>("nonsense"), 8, "bad.ico");
+    FAIL() << "loaded";
+  } catch (const platform::Exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Icon \"bad.ico\" is not valid: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(icon.Width(), 16);
+}
+
+}  // namespace
