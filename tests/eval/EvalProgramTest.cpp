@@ -73,10 +73,10 @@ class EvalProgram : public ::testing::Test {
   fs::path root_;
 };
 
-// An uncompressed bottom-up 24-bit BMP whose bottom-left pixel is blue 1,
-// green 2, red 3 and the rest grey.
-std::string bmp24(int width, int height) {
-  int rowBytes = (width * 3 + 3) / 4 * 4;
+// An uncompressed bottom-up BMP of 24 or 32 bits whose bottom-left pixel is
+// blue 1, green 2, red 3 and the rest grey.
+std::string bmp(int width, int height, int bits = 24) {
+  int rowBytes = (width * bits / 8 + 3) / 4 * 4;
   std::string file(54 + static_cast<size_t>(rowBytes * height), '\x80');
   auto put = [&](size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
@@ -89,7 +89,7 @@ std::string bmp24(int width, int height) {
   put(18, static_cast<uint32_t>(width), 4);
   put(22, static_cast<uint32_t>(height), 4);
   put(26, 1, 2);
-  put(28, 24, 2);
+  put(28, static_cast<uint32_t>(bits), 2);
   put(30, 0, 4);
   put(34, static_cast<uint32_t>(rowBytes * height), 4);
   for (size_t at = 38; at < 54; at += 4) put(at, 0, 4);
@@ -109,6 +109,7 @@ TEST_F(EvalProgram, ScoresEachKindOfAnswerAndSurvivesACrashAndAHang) {
                            "car.jpg", "two.jpg", "elsewhere.jpg", "crash.jpg", "hang.jpg",
                            "notapicture.jpg", ".hidden.jpg"})
     write(folder() / name, "not a picture");
+  fs::permissions(folder() / "京A12345.jpg", fs::perms::owner_read);  // read-only is listed too
   write(folder() / "labels.tsv",
         "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n"
         "two.jpg\t鲁E11111\tblue\t10\t10\t110\t40\t0\n"
@@ -205,18 +206,20 @@ TEST_F(EvalProgram, MakesTheCallOfEachMode) {
 }
 
 TEST_F(EvalProgram, DecodesEachBitmapIntoAPixelBufferInMode3) {
-  write(folder() / "echo.bmp", bmp24(768, 288));
-  write(folder() / "large.bmp", bmp24(800, 300));  // the top left 768 x 288 are used
-  write(folder() / "narrow.bmp", bmp24(100, 300));
-  write(folder() / "short.bmp", bmp24(768, 200));
+  write(folder() / "echo.bmp", bmp(768, 288));
+  write(folder() / "large.bmp", bmp(800, 300));  // the top left 768 x 288 are used
+  write(folder() / "echo.32-bit.bmp", bmp(768, 288, 32));
+  write(folder() / "narrow.bmp", bmp(100, 300));
+  write(folder() / "short.bmp", bmp(768, 200));
   write(folder() / "text.bmp", "not a bitmap");
   write(folder() / "echo.jpg", "not listed in mode 3");
   ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--mode", "3", folder().string()});
   ASSERT_EQ(r.status, 0) << r.err;
   const json& engine = r.report["engines"][0];
-  ASSERT_EQ(engine["images"].size(), 5u);
+  ASSERT_EQ(engine["images"].size(), 6u);
   // The frame's first pixel is the bitmap's bottom-left one.
   EXPECT_EQ(imageNamed(engine, "echo.bmp")["text"], "粤 768x288 RunPlate 1,2,3");
+  EXPECT_EQ(imageNamed(engine, "echo.32-bit.bmp")["text"], "粤 768x288 RunPlate 1,2,3");
   EXPECT_EQ(imageNamed(engine, "large.bmp")["text"], "粤 768x288 RunPlate 128,128,128");
   EXPECT_EQ(imageNamed(engine, "narrow.bmp")["error"],
             "Bitmap is 100 pixels wide; the recognition needs 768");
