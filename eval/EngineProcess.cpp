@@ -1,0 +1,144 @@
+#include "eval/EngineProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "eval/EngineWorker.h"
+#include "platform/Exception.h"
+#include "platform/gbk/Gbk.h"
+
+extern char** environ;
+
+namespace eval {
+namespace {
+
+constexpr int kWorkerSocket = 3;
+constexpr auto kExitGrace = std::chrono::seconds(2);
+
+std::string describeStatus(int status) {
+  if (WIFSIGNALED(status))
+    return "the engine crashed: signal " + std::to_string(WTERMSIG(status)) + " (" +
+           ::strsignal(WTERMSIG(status)) + ")";
+  if (WIFEXITED(status))
+    return "the engine's process exited with status " + std::to_string(WEXITSTATUS(status));
+  return "the engine's process ended";
+}
+
+std::string seconds(std::chrono::milliseconds ms) {
+  std::string s = std::to_string(static_cast<double>(ms.count()) / 1000.0);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s + " s";
+}
+
+}  // namespace
+
+EngineProcess::EngineProcess(EngineSettings settings) : settings_(std::move(settings)) {
+  Outcome first = start();
+  if (first.failure != Failure::None)
+    throw platform::Exception("cannot start the engine " + gbk::fromDiskName(settings_.enginePath) +
+                              ": " + first.reply.error);
+}
+
+EngineProcess::~EngineProcess() { stop(); }
+
+Outcome EngineProcess::start() {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    return ended(Failure::Failed, std::string("cannot make a socket: ") + std::strerror(errno));
+  // Above the worker's own number, so that dup2 always makes a new descriptor.
+  int child = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kWorkerSocket + 1);
+  ::close(ends[1]);
+  socket_ = ends[0];
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, child, kWorkerSocket);
+  // The engine's own output and input stay off the evaluator's terminal.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string mode = std::to_string(settings_.mode);
+  std::string socketNumber = std::to_string(kWorkerSocket);
+  char* argv[] = {settings_.workerProgram.data(), const_cast<char*>(kWorkerFlag),
+                  socketNumber.data(), settings_.enginePath.data(), mode.data(),
+                  settings_.prefix.data(), nullptr};
+  int rc = ::posix_spawn(&pid_, settings_.workerProgram.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(child);
+  if (rc != 0) {
+    pid_ = -1;
+    return ended(Failure::Failed, "cannot start " + settings_.workerProgram + ": " +
+                                      std::strerror(rc));
+  }
+  std::string bytes;
+  auto status = receiveMessage(socket_, bytes,
+                               std::chrono::steady_clock::now() + settings_.timeout);
+  if (status == ReceiveStatus::TimedOut)
+    return ended(Failure::TimedOut, "the engine did not initialise within " +
+                                        seconds(settings_.timeout));
+  if (status == ReceiveStatus::Closed) return ended(Failure::Crashed, "");
+  WorkerReply ready = decodeReply(bytes);
+  if (!ready.ok) return ended(Failure::Failed, ready.error);
+  return {};
+}
+
+Outcome EngineProcess::recognise(const std::string& gbkPath) {
+  if (pid_ < 0) {
+    Outcome started = start();
+    if (started.failure != Failure::None) return started;
+  }
+  if (!sendMessage(socket_, gbkPath)) return ended(Failure::Crashed, "");
+  std::string bytes;
+  auto status = receiveMessage(socket_, bytes,
+                               std::chrono::steady_clock::now() + settings_.timeout);
+  if (status == ReceiveStatus::TimedOut)
+    return ended(Failure::TimedOut, "the engine gave no answer within " +
+                                        seconds(settings_.timeout));
+  if (status == ReceiveStatus::Closed) return ended(Failure::Crashed, "");
+  Outcome outcome;
+  outcome.reply = decodeReply(bytes);
+  if (!outcome.reply.ok) outcome.failure = Failure::Failed;
+  return outcome;
+}
+
+// Ends the worker after a failure; a crash is described by how it ended.
+Outcome EngineProcess::ended(Failure failure, std::string why) {
+  std::string how = reap(failure == Failure::TimedOut || failure == Failure::Failed);
+  Outcome outcome;
+  outcome.failure = failure;
+  outcome.reply.error = why.empty() ? how : why;
+  return outcome;
+}
+
+// Closes the socket and waits for the worker; kills it at once, or when it
+// does not exit within the grace time.
+std::string EngineProcess::reap(bool kill) {
+  if (socket_ >= 0) ::close(socket_);
+  socket_ = -1;
+  if (pid_ < 0) return "the engine's process ended";
+  if (kill) ::kill(pid_, SIGKILL);
+  auto giveUp = std::chrono::steady_clock::now() + kExitGrace;
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  pid_ = -1;
+  return describeStatus(status);
+}
+
+void EngineProcess::stop() { reap(false); }
+
+}  // namespace eval

@@ -1,0 +1,50 @@
+// One engine library run in a worker process of its own. A worker that
+// crashes or passes the time limit is ended and the next image gets a fresh one.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+
+#include "eval/WorkerProtocol.h"
+
+namespace eval {
+
+struct EngineSettings {
+  std::string workerProgram;  // a program that takes kWorkerFlag
+  std::string enginePath;     // the libOutPutDLL.so to load
+  int mode = 4;
+  std::string prefix;         // GBK, for Delphi_InitGetPlate
+  std::chrono::milliseconds timeout{10000};
+};
+
+enum class Failure { None, Failed, Crashed, TimedOut };
+
+struct Outcome {
+  Failure failure = Failure::None;
+  WorkerReply reply;  // reply.error says why, when failure is not None
+};
+
+class EngineProcess {
+ public:
+  // Starts the first worker; throws platform::Exception when the engine
+  // cannot be loaded or initialised.
+  explicit EngineProcess(EngineSettings settings);
+  ~EngineProcess();
+  EngineProcess(const EngineProcess&) = delete;
+  EngineProcess& operator=(const EngineProcess&) = delete;
+
+  Outcome recognise(const std::string& gbkPath);
+
+ private:
+  Outcome start();
+  Outcome ended(Failure failure, std::string why);
+  std::string reap(bool kill);
+  void stop();
+
+  EngineSettings settings_;
+  pid_t pid_ = -1;
+  int socket_ = -1;
+};
+
+}  // namespace eval

@@ -1,0 +1,118 @@
+#include "eval/EngineWorker.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+
+#include "engine/EngineLimits.h"
+#include "engine/OutPutDLL.h"
+#include "eval/Modes.h"
+#include "eval/RawPixels.h"
+#include "eval/WorkerProtocol.h"
+#include "platform/Exception.h"
+#include "platform/gbk/Gbk.h"
+
+namespace eval {
+namespace {
+
+struct EngineFunctions {
+  decltype(&Delphi_InitGetPlate) init = nullptr;
+  decltype(&Delphi_GetPlateCarInfo) getPlateCarInfo = nullptr;
+  decltype(&Delphi_VTGetPlate) vtGetPlate = nullptr;
+  decltype(&Delphi_RunPlate) runPlate = nullptr;
+  decltype(&Delphi_FreeGetPlate) free = nullptr;
+};
+
+template <typename Function>
+void bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  if (!function)
+    throw platform::Exception(std::string("it has no function ") + name);
+}
+
+EngineFunctions load(const std::string& enginePath) {
+  void* library = ::dlopen(enginePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    throw platform::Exception(gbk::fromDiskName(::dlerror()));
+  EngineFunctions f;
+  bind(library, "Delphi_InitGetPlate", f.init);
+  bind(library, "Delphi_GetPlateCarInfo", f.getPlateCarInfo);
+  bind(library, "Delphi_VTGetPlate", f.vtGetPlate);
+  bind(library, "Delphi_RunPlate", f.runPlate);
+  bind(library, "Delphi_FreeGetPlate", f.free);
+  return f;
+}
+
+// One recognition, as the window makes it in this mode.
+WorkerReply recognise(const EngineFunctions& engine, const RecognitionMode& mode, const std::string& path) {
+  WorkerReply reply;
+  char result[engine::kResultBufferSize] = {};
+  uint16_t top = 0, left = 0, bottom = 0, right = 0;
+  std::vector<unsigned char> pixels;
+  if (mode.call == EngineCall::RunPlate) pixels = readPixelBuffer(path);
+  auto start = std::chrono::steady_clock::now();
+  switch (mode.call) {
+    case EngineCall::GetPlateCarInfo:
+      engine.getPlateCarInfo(path.c_str(), result, &top, &left, &bottom, &right, mode.EngineModeCode);
+      break;
+    case EngineCall::VTGetPlate:
+      engine.vtGetPlate(path.c_str(), kHighResSettings[0], kHighResSettings[1],
+                        kHighResSettings[2], kHighResSettings[3], result, &top, &left,
+                        &bottom, &right);
+      break;
+    case EngineCall::RunPlate:
+      reply.confidence = engine.runPlate(result, pixels.data(), &top, &left, &bottom, &right);
+      break;
+    case EngineCall::None:
+      break;
+  }
+  reply.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count();
+  size_t length = ::strnlen(result, sizeof result);
+  reply.text.assign(result, length);
+  reply.cells = {top, left, bottom, right};
+  reply.ok = length < sizeof result;
+  if (!reply.ok) reply.error = "the engine's text has no NUL within its 500 bytes";
+  return reply;
+}
+
+WorkerReply failure(const std::exception& e) {
+  WorkerReply reply;
+  reply.error = e.what();
+  return reply;
+}
+
+}  // namespace
+
+int runEngineWorker(int socket, const std::string& enginePath, int mode,
+                    const std::string& prefix) {
+  EngineFunctions engine;
+  const RecognitionMode* chosen = nullptr;
+  try {
+    chosen = &modeByNumber(mode);
+    engine = load(enginePath);
+    engine.init(prefix.c_str(), engine::kFrameWidth, engine::kFrameHeight);
+  } catch (const std::exception& e) {
+    sendMessage(socket, encodeReply(failure(e)));
+    return 1;
+  }
+  WorkerReply ready;
+  ready.ok = true;
+  if (!sendMessage(socket, encodeReply(ready))) return 1;
+  std::string path;
+  while (receiveMessage(socket, path, std::nullopt) == ReceiveStatus::Received) {
+    WorkerReply reply;
+    try {
+      reply = recognise(engine, *chosen, path);
+    } catch (const std::exception& e) {
+      reply = failure(e);
+    }
+    if (!sendMessage(socket, encodeReply(reply))) break;
+  }
+  engine.free();
+  return 0;
+}
+
+}  // namespace eval

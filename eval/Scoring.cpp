@@ -1,0 +1,73 @@
+#include "eval/Scoring.h"
+
+#include <algorithm>
+
+#include "eval/Text.h"
+
+namespace eval {
+namespace {
+
+double area(const Rect& r) {
+  return r.right > r.left && r.bottom > r.top
+             ? static_cast<double>(r.right - r.left) * (r.bottom - r.top)
+             : 0.0;
+}
+
+// The labelled plate that the rectangle overlaps most, else the one nearest
+// to the text.
+const Plate& matchedPlate(const std::vector<Plate>& truth, const std::u32string& text,
+                          const Rect& found) {
+  const Plate* best = nullptr;
+  double bestOverlap = 0.0;
+  for (const Plate& plate : truth) {
+    double overlap = plate.rect ? intersectionOverUnion(found, *plate.rect) : 0.0;
+    if (overlap > bestOverlap) bestOverlap = overlap, best = &plate;
+  }
+  if (best) return *best;
+  auto distance = [&](const Plate& p) { return editDistance(text, toChars(p.text)); };
+  return *std::min_element(truth.begin(), truth.end(), [&](const Plate& a, const Plate& b) {
+    return distance(a) < distance(b);
+  });
+}
+
+bool overlapsAnyByHalf(const std::vector<Plate>& truth, const Rect& found) {
+  return std::any_of(truth.begin(), truth.end(), [&](const Plate& p) {
+    return p.rect && intersectionOverUnion(found, *p.rect) >= 0.5;
+  });
+}
+
+}  // namespace
+
+double intersectionOverUnion(const Rect& a, const Rect& b) {
+  Rect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+  double common = area(both);
+  double all = area(a) + area(b) - common;
+  return all > 0.0 ? common / all : 0.0;
+}
+
+Rect rectFromCells(const PlateCells& cells) {
+  return Rect{cells[1], cells[0], cells[3], cells[2]};
+}
+
+Score scoreAnswer(const std::vector<Plate>& truth, const std::string& text,
+                  const PlateCells& cells) {
+  Score score;
+  if (truth.empty()) return score;
+  bool anyRect = std::any_of(truth.begin(), truth.end(), [](const Plate& p) { return p.rect; });
+  if (text.empty()) {
+    if (anyRect) score.located = false;
+    score.exact = score.withinOne = score.chineseCorrect = false;
+    return score;
+  }
+  Rect found = rectFromCells(cells);
+  if (anyRect) score.located = overlapsAnyByHalf(truth, found);
+  std::u32string read = toChars(text);
+  std::u32string plate = toChars(matchedPlate(truth, read, found).text);
+  score.exact = read == plate;
+  score.withinOne = editDistance(read, plate) <= 1;
+  score.chineseCorrect = !plate.empty() && read[0] == plate[0];
+  return score;
+}
+
+}  // namespace eval

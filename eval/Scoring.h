@@ -1,0 +1,33 @@
+// How one engine answer on one image is scored against its labelled plates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "eval/GroundTruth.h"
+
+namespace eval {
+
+// The engine's rectangle cells in their order: top, left, bottom, right.
+using PlateCells = std::array<uint16_t, 4>;
+
+struct Score {
+  // Empty where it does not apply: all four on an unscored image, located
+  // where no labelled plate has a rectangle.
+  std::optional<bool> located, exact, withinOne, chineseCorrect;
+};
+
+// Intersection over union; 0 when either rectangle is empty.
+double intersectionOverUnion(const Rect& a, const Rect& b);
+
+Rect rectFromCells(const PlateCells& cells);
+
+// text is the engine's trimmed GBK text; an empty one is no answer and its
+// rectangle is not read.
+Score scoreAnswer(const std::vector<Plate>& truth, const std::string& text,
+                  const PlateCells& cells);
+
+}  // namespace eval

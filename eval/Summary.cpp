@@ -1,0 +1,49 @@
+#include "eval/Results.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eval {
+namespace {
+
+double median(const std::vector<double>& sorted) {
+  size_t n = sorted.size();
+  return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+}
+
+// Nearest rank.
+double percentile95(const std::vector<double>& sorted) {
+  auto rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size())));
+  return sorted[std::max<size_t>(rank, 1) - 1];
+}
+
+}  // namespace
+
+Summary summarise(const std::vector<ImageResult>& images) {
+  Summary s;
+  std::vector<double> times;
+  for (const ImageResult& image : images) {
+    ++s.images;
+    s.crashed += image.crashed;
+    s.timedOut += image.timedOut;
+    if (image.ms) {
+      if (!s.firstMs) s.firstMs = image.ms;
+      else times.push_back(*image.ms);
+    }
+    if (!image.scored()) continue;
+    ++s.scored;
+    s.answered += image.answered();
+    s.located += image.score.located.value_or(false);
+    s.exact += image.score.exact.value_or(false);
+    s.withinOne += image.score.withinOne.value_or(false);
+    s.chineseCorrect += image.score.chineseCorrect.value_or(false);
+  }
+  if (!times.empty()) {
+    std::sort(times.begin(), times.end());
+    s.medianMs = median(times);
+    s.p95Ms = percentile95(times);
+  }
+  return s;
+}
+
+}  // namespace eval

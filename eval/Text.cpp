@@ -1,0 +1,42 @@
+#include "eval/Text.h"
+
+#include <QList>
+#include <QString>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "platform/gbk/Gbk.h"
+
+namespace eval {
+
+std::u32string toChars(std::string_view gbkText) {
+  std::string utf8 = gbk::toUtf8(gbkText);
+  QList<uint> ucs4 = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
+  return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+std::string trimmed(std::string_view gbkText) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  size_t begin = 0, end = gbkText.size();
+  while (begin < end && blank(gbkText[begin])) ++begin;
+  while (end > begin && blank(gbkText[end - 1])) --end;
+  return std::string(gbkText.substr(begin, end - begin));
+}
+
+size_t editDistance(const std::u32string& a, const std::u32string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), size_t{0});
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace eval

@@ -1,0 +1,126 @@
+#include "eval/WorkerProtocol.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Exception.h"
+
+namespace eval {
+namespace {
+
+template <typename T>
+void put(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void putText(std::string& out, const std::string& text) {
+  put(out, static_cast<uint32_t>(text.size()));
+  out += text;
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+  template <typename T>
+  T get() {
+    T value;
+    std::memcpy(&value, take(sizeof value), sizeof value);
+    return value;
+  }
+  std::string getText() {
+    auto n = get<uint32_t>();
+    return std::string(take(n), n);
+  }
+
+ private:
+  const char* take(size_t n) {
+    if (bytes_.size() - at_ < n) throw platform::Exception("engine worker sent a short reply");
+    const char* p = bytes_.data() + at_;
+    at_ += n;
+    return p;
+  }
+  const std::string& bytes_;
+  size_t at_ = 0;
+};
+
+// Reads exactly n bytes; false on close or deadline (status says which).
+bool readFully(int fd, char* data, size_t n, ReceiveStatus& status,
+               std::optional<std::chrono::steady_clock::time_point> deadline) {
+  while (n > 0) {
+    int wait = -1;
+    if (deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          *deadline - std::chrono::steady_clock::now());
+      wait = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return status = ReceiveStatus::TimedOut, false;
+    ssize_t got = ::read(fd, data, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return status = ReceiveStatus::Closed, false;
+    data += got;
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string encodeReply(const WorkerReply& reply) {
+  std::string out;
+  put(out, static_cast<uint8_t>(reply.ok));
+  for (uint16_t cell : reply.cells) put(out, cell);
+  put(out, reply.confidence);
+  put(out, reply.ms);
+  putText(out, reply.text);
+  putText(out, reply.error);
+  return out;
+}
+
+WorkerReply decodeReply(const std::string& bytes) {
+  Reader in(bytes);
+  WorkerReply reply;
+  reply.ok = in.get<uint8_t>() != 0;
+  for (uint16_t& cell : reply.cells) cell = in.get<uint16_t>();
+  reply.confidence = in.get<int32_t>();
+  reply.ms = in.get<double>();
+  reply.text = in.getText();
+  reply.error = in.getText();
+  return reply;
+}
+
+bool sendMessage(int fd, const std::string& bytes) {
+  std::string framed;
+  put(framed, static_cast<uint32_t>(bytes.size()));
+  framed += bytes;
+  const char* data = framed.data();
+  size_t left = framed.size();
+  while (left > 0) {
+    ssize_t sent = ::send(fd, data, left, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    data += sent;
+    left -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+ReceiveStatus receiveMessage(int fd, std::string& bytes,
+                             std::optional<std::chrono::steady_clock::time_point> deadline) {
+  ReceiveStatus status = ReceiveStatus::Received;
+  uint32_t length = 0;
+  if (!readFully(fd, reinterpret_cast<char*>(&length), sizeof length, status, deadline))
+    return status;
+  bytes.assign(length, '\0');
+  if (!readFully(fd, bytes.data(), length, status, deadline)) return status;
+  return ReceiveStatus::Received;
+}
+
+}  // namespace eval

@@ -1,0 +1,314 @@
+// platebench-eval run as a user runs it, on fixture folders, with the
+// scripted engine.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/gbk/Gbk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+  json report;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class EvalProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/eval-test-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    fs::create_directory(folder());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path folder() const { return root_ / "images"; }
+
+  // Runs the program in the fixture's root with --json; args are quoted.
+  ProgramRun run(const std::vector<std::string>& args) {
+    std::string command = "cd '" + root_.string() + "' && '" EVAL_PROGRAM "' --json report.json";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " > out.txt 2> err.txt";
+    ProgramRun r;
+    int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(root_ / "out.txt");
+    r.err = slurp(root_ / "err.txt");
+    if (fs::exists(root_ / "report.json")) r.report = json::parse(slurp(root_ / "report.json"));
+    fs::remove(root_ / "report.json");
+    return r;
+  }
+
+  // The single echo.jpg image's text under the given options.
+  std::string echo(std::vector<std::string> args) {
+    write(folder() / "echo.jpg", "x");
+    args.insert(args.begin(), {"--engine", SCRIPTED_ENGINE});
+    args.push_back(folder().string());
+    ProgramRun r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.report["engines"][0]["images"][0]["text"];
+  }
+
+  fs::path root_;
+};
+
+// An uncompressed bottom-up BMP of 24 or 32 bits whose bottom-left pixel is
+// blue 1, green 2, red 3 and the rest grey.
+std::string bmp(int width, int height, int bits = 24) {
+  int rowBytes = (width * bits / 8 + 3) / 4 * 4;
+  std::string file(54 + static_cast<size_t>(rowBytes * height), '\x80');
+  auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put(2, static_cast<uint32_t>(file.size()), 4);
+  put(6, 0, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, static_cast<uint32_t>(bits), 2);
+  put(30, 0, 4);
+  put(34, static_cast<uint32_t>(rowBytes * height), 4);
+  for (size_t at = 38; at < 54; at += 4) put(at, 0, 4);
+  put(54, 0x030201, 3);
+  return file;
+}
+
+json imageNamed(const json& engine, const std::string& file) {
+  for (const json& image : engine["images"])
+    if (image["file"] == file) return image;
+  ADD_FAILURE() << "no image " << file;
+  return {};
+}
+
+TEST_F(EvalProgram, ScoresEachKindOfAnswerAndSurvivesACrashAndAHang) {
+  for (const char* name : {"京A12345.jpg", "粤B12345.jpg", "沪C12345.jpg", "苏D12345.jpg",
+                           "car.jpg", "two.jpg", "elsewhere.jpg", "crash.jpg", "hang.jpg",
+                           "notapicture.jpg", ".hidden.jpg"})
+    write(folder() / name, "not a picture");
+  fs::permissions(folder() / "京A12345.jpg", fs::perms::owner_read);  // read-only is listed too
+  write(folder() / "labels.tsv",
+        "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n"
+        "two.jpg\t鲁E11111\tblue\t10\t10\t110\t40\t0\n"
+        "two.jpg\t鲁E22222\tblue\t200\t10\t300\t40\t0\n"
+        "elsewhere.jpg\t鲁E33333\tblue\t10\t10\t110\t40\t0\n"
+        "broken.jpg\t鲁E44444\tblue\t10\tten\t110\t40\t0\n"
+        "notapicture.jpg\t闽A77777\n"
+        "crash.jpg\t浙A11111\n"
+        "hang.jpg\t浙A22222\n"
+        "gone.jpg\t浙A33333\n");
+
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--timeout", "0.5", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("labels.tsv:5: 'ten' is not a whole number"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("labelled image gone.jpg is not in the folder"), std::string::npos);
+  const json& engine = r.report["engines"][0];
+  EXPECT_EQ(engine["engine"], SCRIPTED_ENGINE);
+
+  struct Expected {
+    const char* file;
+    const char* text;
+    json located, exact, withinOne, chineseCorrect;
+  };
+  const json null = nullptr;
+  const Expected table[] = {
+      {"京A12345.jpg", "京A12345", null, true, true, true},  // labelled by its name
+      {"粤B12345.jpg", "粤B12346", null, false, true, true},
+      {"沪C12345.jpg", "浙C12345", null, false, true, false},
+      {"苏D12345.jpg", "", null, false, false, false},       // blanks only: no answer
+      {"car.jpg", "京A00000", null, null, null, null},       // unlabelled
+      {"two.jpg", "鲁E22222", true, true, true, true},       // the second of two plates
+      {"elsewhere.jpg", "鲁E33333", false, true, true, true},
+      {"notapicture.jpg", "闽A77777", null, true, true, true},
+      {"crash.jpg", "", null, false, false, false},
+      {"hang.jpg", "", null, false, false, false},
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.file);
+    json image = imageNamed(engine, e.file);
+    EXPECT_EQ(image["text"], e.text);
+    EXPECT_EQ(image["located"], e.located);
+    EXPECT_EQ(image["exact"], e.exact);
+    EXPECT_EQ(image["within_one"], e.withinOne);
+    EXPECT_EQ(image["chinese_correct"], e.chineseCorrect);
+    bool failed = std::string(e.file) == "crash.jpg" || std::string(e.file) == "hang.jpg";
+    EXPECT_EQ(image["error"].is_null(), !failed) << image["error"];
+    EXPECT_EQ(image["ms"].is_null(), failed);
+  }
+  EXPECT_EQ(imageNamed(engine, "two.jpg")["truth"], json({"鲁E11111", "鲁E22222"}));
+  EXPECT_EQ(imageNamed(engine, "two.jpg")["rect"], json({12, 205, 40, 298}));
+  EXPECT_NE(imageNamed(engine, "crash.jpg")["error"].get<std::string>().find("signal 6"),
+            std::string::npos);
+  EXPECT_NE(imageNamed(engine, "hang.jpg")["error"].get<std::string>().find("0.5 s"),
+            std::string::npos);
+
+  const json& s = engine["summary"];
+  EXPECT_EQ(s["images"], 10);
+  EXPECT_EQ(s["scored"], 9);
+  EXPECT_EQ(s["answered"], 6);
+  EXPECT_EQ(s["located"], 1);
+  EXPECT_EQ(s["exact"], 4);
+  EXPECT_EQ(s["within_one"], 6);
+  EXPECT_EQ(s["chinese_correct"], 5);
+  EXPECT_EQ(s["crashed"], 1);
+  EXPECT_EQ(s["timed_out"], 1);
+  EXPECT_TRUE(s["first_ms"].is_number());
+  EXPECT_TRUE(s["median_ms"].is_number());
+  EXPECT_NE(r.out.find("exact"), std::string::npos) << r.out;
+}
+
+TEST_F(EvalProgram, MakesTheCallOfEachMode) {
+  const std::pair<const char*, const char*> modes[] = {
+      {"1", "GetPlateCarInfo 108"}, {"2", "GetPlateCarInfo 11"},
+      {"4", "GetPlateCarInfo 4"},   {"5", "GetPlateCarInfo 5"},
+      {"6", "GetPlateCarInfo 107"}, {"7", "GetPlateCarInfo 12"},
+      {"9", "GetPlateCarInfo 100"}, {"10", "VTGetPlate 918,1100,1600,1330"},
+  };
+  for (auto [mode, call] : modes) {
+    // Mode 7 lists *.png only.
+    std::string name = std::string(mode) == "7" ? "echo.png" : "echo.jpg";
+    fs::remove_all(folder());
+    fs::create_directory(folder());
+    write(folder() / name, "x");
+    write(folder() / "other.bmp", "x");
+    ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--mode", mode, folder().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json& images = r.report["engines"][0]["images"];
+    size_t listed = std::string(mode) == "1" || std::string(mode) == "4" ? 2 : 1;
+    ASSERT_EQ(images.size(), listed) << "mode " << mode;
+    EXPECT_EQ(imageNamed(r.report["engines"][0], name)["text"],
+              std::string("粤 768x288 ") + call)
+        << "mode " << mode;
+  }
+}
+
+TEST_F(EvalProgram, DecodesEachBitmapIntoAPixelBufferInMode3) {
+  write(folder() / "echo.bmp", bmp(768, 288));
+  write(folder() / "large.bmp", bmp(800, 300));  // the top left 768 x 288 are used
+  write(folder() / "echo.32-bit.bmp", bmp(768, 288, 32));
+  write(folder() / "narrow.bmp", bmp(100, 300));
+  write(folder() / "short.bmp", bmp(768, 200));
+  write(folder() / "text.bmp", "not a bitmap");
+  write(folder() / "echo.jpg", "not listed in mode 3");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--mode", "3", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  ASSERT_EQ(engine["images"].size(), 6u);
+  // The frame's first pixel is the bitmap's bottom-left one.
+  EXPECT_EQ(imageNamed(engine, "echo.bmp")["text"], "粤 768x288 RunPlate 1,2,3");
+  EXPECT_EQ(imageNamed(engine, "echo.32-bit.bmp")["text"], "粤 768x288 RunPlate 1,2,3");
+  EXPECT_EQ(imageNamed(engine, "large.bmp")["text"], "粤 768x288 RunPlate 128,128,128");
+  EXPECT_EQ(imageNamed(engine, "narrow.bmp")["error"],
+            "Bitmap is 100 pixels wide; the recognition needs 768");
+  EXPECT_EQ(imageNamed(engine, "short.bmp")["error"], "Scan line index out of range");
+  EXPECT_EQ(imageNamed(engine, "text.bmp")["error"], "Bitmap image is not valid");
+  EXPECT_EQ(engine["summary"]["crashed"], 0);
+}
+
+TEST_F(EvalProgram, TakesThePrefixFromTheOptionElseTheSettingsFile) {
+  EXPECT_EQ(echo({"--prefix", "京"}), "京 768x288 GetPlateCarInfo 4");
+  write(root_ / "SetInfo.Ini", "[System]\nhphm1 = \"苏\"\n");
+  EXPECT_EQ(echo({}), "苏 768x288 GetPlateCarInfo 4");
+}
+
+TEST_F(EvalProgram, ListsAndScoresALegacyGbkFileName) {
+  QImage picture(100, 50, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(QString::fromStdString((root_ / "picture.jpg").string())));
+  fs::rename(root_ / "picture.jpg", folder() / gbk::fromUtf8("粤B12345.jpg"));
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--html", (root_ / "report").string(),
+                      folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json image = r.report["engines"][0]["images"][0];
+  EXPECT_EQ(image["file"], "粤B12345.jpg");
+  EXPECT_EQ(image["text"], "粤B12346");
+  EXPECT_EQ(image["within_one"], true);
+  EXPECT_TRUE(fs::exists(root_ / "report/thumbnails/0001.jpg"));
+}
+
+TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{(root_ / "missing").string()}, "cannot read the folder " + (root_ / "missing").string()},
+      {{"--engine", (root_ / "none.so").string(), folder().string()},
+       "cannot start the engine " + (root_ / "none.so").string() + ": " +
+           (root_ / "none.so").string() + ": cannot open shared object file"},
+      {{"--engine", "libz.so.1", folder().string()},
+       "cannot start the engine libz.so.1: it has no function Delphi_InitGetPlate"},
+      {{"--mode", "8", folder().string()}, "mode 8 makes no engine call"},
+      {{"--mode", "11", folder().string()}, "--mode takes a number from 1 to 10"},
+      {{"--labels", (root_ / "none.tsv").string(), folder().string()},
+       "cannot read the labels file"},
+      {{"--timeout", "soon", folder().string()}, "--timeout needs a number, not 'soon'"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(EvalProgram, WritesTheOtherReportsWhenOneCannotBeWritten) {
+  write(folder() / "car.jpg", "x");
+  std::string csv = (root_ / "missing/report.csv").string();
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--csv", csv, folder().string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write " + csv + ": No such file or directory"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.report["engines"][0]["images"][0]["text"], "京A00000");
+}
+
+TEST_F(EvalProgram, ScoresTwoEnginesSideBySideWithAnHtmlReport) {
+  QImage picture(400, 200, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder() / "京A12345.jpg").string())));
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder() / "plain.jpg").string())));
+  write(folder() / "粤B12345.jpg", "not a picture");
+  std::string html = (root_ / "report").string();
+  ProgramRun r = run({"--engine", DEFAULT_ENGINE, "--engine", SCRIPTED_ENGINE, "--html", html,
+               "--csv", (root_ / "report.csv").string(), folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.report["engines"].size(), 2u);
+  EXPECT_EQ(r.report["engines"][0]["summary"]["exact"], 0);
+  EXPECT_EQ(r.report["engines"][1]["summary"]["exact"], 1);
+
+  std::string index = slurp(fs::path(html) / "index.html");
+  // Where the engines differ comes first, the unscored image both agree on last.
+  size_t first = index.find("京A12345.jpg"), second = index.find("粤B12345.jpg"),
+         last = index.find("plain.jpg");
+  EXPECT_LT(first, last);
+  EXPECT_LT(second, last);
+  EXPECT_NE(index.find("no picture"), std::string::npos);
+  EXPECT_EQ(QImage(QString::fromStdString(html + "/thumbnails/0002.jpg")).width(), 360);
+
+  std::string csv = slurp(root_ / "report.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);  // a header, 3 images x 2 engines
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// What platebench-eval adds per image on top of the engine's own time: the
+// engine called directly in this process (the baseline) against the same
+// engine called through a worker process and scored.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include "engine/EngineLimits.h"
+#include "engine/OutPutDLL.h"
+#include "eval/Evaluation.h"
+#include "platform/gbk/Gbk.h"
+
+namespace {
+
+const std::string kPath = gbk::fromUtf8("/tmp/京A12345.jpg");
+
+void DirectCall(benchmark::State& state) {
+  void* library = ::dlopen(SCRIPTED_ENGINE, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return state.SkipWithError(::dlerror());
+  auto init = reinterpret_cast<decltype(&Delphi_InitGetPlate)>(::dlsym(library, "Delphi_InitGetPlate"));
+  auto recognise =
+      reinterpret_cast<decltype(&Delphi_GetPlateCarInfo)>(::dlsym(library, "Delphi_GetPlateCarInfo"));
+  init(gbk::fromUtf8("粤").c_str(), engine::kFrameWidth, engine::kFrameHeight);
+  char result[engine::kResultBufferSize];
+  uint16_t top, left, bottom, right;
+  for (auto _ : state) {
+    result[0] = '\0';
+    top = left = bottom = right = 0;
+    recognise(kPath.c_str(), result, &top, &left, &bottom, &right, 4);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(DirectCall);
+
+void ThroughWorker(benchmark::State& state) {
+  eval::EngineProcess engine({EVAL_PROGRAM, SCRIPTED_ENGINE, 4, gbk::fromUtf8("粤"),
+                              std::chrono::seconds(10)});
+  eval::LabelledImage image{{gbk::fromUtf8("京A12345.jpg"), kPath, "/tmp/京A12345.jpg"},
+                            {{gbk::fromUtf8("京A12345"), eval::Rect{20, 10, 120, 40}}}};
+  for (auto _ : state) {
+    eval::ImageResult result = eval::resultOf(image, engine.recognise(kPath));
+    if (!result.score.exact.value_or(false)) return state.SkipWithError("not read");
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(ThroughWorker);
+
+// Once per engine, and again after each crash or time-out.
+void StartWorker(benchmark::State& state) {
+  for (auto _ : state) {
+    eval::EngineProcess engine({EVAL_PROGRAM, SCRIPTED_ENGINE, 4, gbk::fromUtf8("粤"),
+                                std::chrono::seconds(10)});
+    benchmark::DoNotOptimize(engine);
+  }
+}
+BENCHMARK(StartWorker)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "eval/Results.h"
+#include "eval/Scoring.h"
+#include "eval/Text.h"
+#include "platform/gbk/Gbk.h"
+
+namespace eval {
+namespace {
+
+std::string g(const char* utf8) { return gbk::fromUtf8(utf8); }
+
+TEST(Text, ComparesCharactersNotBytes) {
+  // One Chinese character differs: two GBK bytes, one edit.
+  EXPECT_EQ(editDistance(toChars(g("粤B12345")), toChars(g("浙B12345"))), 1u);
+  EXPECT_EQ(editDistance(toChars(g("粤B1234")), toChars(g("粤B12345"))), 1u);
+  EXPECT_EQ(editDistance(toChars(""), toChars(g("粤B12345"))), 7u);
+  EXPECT_EQ(trimmed(g(" \t粤B12345\r\n")), g("粤B12345"));
+}
+
+TEST(Scoring, IntersectionOverUnion) {
+  EXPECT_DOUBLE_EQ(intersectionOverUnion({0, 0, 10, 10}, {0, 0, 10, 10}), 1.0);
+  EXPECT_DOUBLE_EQ(intersectionOverUnion({0, 0, 10, 10}, {5, 0, 15, 10}), 50.0 / 150.0);
+  EXPECT_DOUBLE_EQ(intersectionOverUnion({0, 0, 10, 10}, {20, 20, 30, 30}), 0.0);
+  EXPECT_DOUBLE_EQ(intersectionOverUnion({10, 10, 0, 0}, {0, 0, 10, 10}), 0.0);  // empty
+}
+
+TEST(Scoring, MatchesTheMostOverlappedPlateElseTheNearestText) {
+  std::vector<Plate> two = {{g("京A11111"), Rect{0, 0, 100, 30}},
+                            {g("京A22222"), Rect{200, 0, 300, 30}}};
+  // top, left, bottom, right over the second plate; text one off the second.
+  Score s = scoreAnswer(two, g("京A22223"), {0, 200, 30, 290});
+  EXPECT_EQ(s.located, true);
+  EXPECT_EQ(s.exact, false);
+  EXPECT_EQ(s.withinOne, true);
+
+  // A rectangle that overlaps no plate: the text picks the plate.
+  s = scoreAnswer(two, g("京A11111"), {500, 500, 520, 560});
+  EXPECT_EQ(s.located, false);
+  EXPECT_EQ(s.exact, true);
+
+  // Half overlapping is not located (IoU 1/3).
+  s = scoreAnswer(two, g("京A11111"), {0, 50, 30, 150});
+  EXPECT_EQ(s.located, false);
+
+  std::vector<Plate> byName = {{g("京A11111"), std::nullopt}, {g("沪B22222"), std::nullopt}};
+  s = scoreAnswer(byName, g("沪B22222"), {});
+  EXPECT_EQ(s.located, std::nullopt);
+  EXPECT_EQ(s.exact, true);
+  EXPECT_EQ(s.chineseCorrect, true);
+}
+
+TEST(Summary, KeepsTheFirstCallApartAndCountsScoredImagesOnly) {
+  auto image = [](std::optional<double> ms, bool scored, bool exact) {
+    ImageResult r;
+    r.ms = ms;
+    if (scored) r.truth = {{"x", std::nullopt}};
+    r.text = exact ? "x" : "";
+    r.score.exact = scored ? std::optional<bool>(exact) : std::nullopt;
+    return r;
+  };
+  std::vector<ImageResult> images = {image(900, true, true), image(1, true, false),
+                                     image(3, false, false), image(2, true, true),
+                                     image(std::nullopt, true, false)};
+  images.back().crashed = true;
+  Summary s = summarise(images);
+  EXPECT_EQ(s.images, 5);
+  EXPECT_EQ(s.scored, 4);
+  EXPECT_EQ(s.answered, 2);
+  EXPECT_EQ(s.exact, 2);
+  EXPECT_EQ(s.crashed, 1);
+  EXPECT_EQ(s.firstMs, 900);
+  EXPECT_EQ(s.medianMs, 2);
+  EXPECT_EQ(s.p95Ms, 3);
+}
+
+}  // namespace
+}  // namespace eval

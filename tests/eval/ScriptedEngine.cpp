@@ -1,0 +1,99 @@
+// A test engine for platebench-eval: it answers by the file's name from a
+// fixed table, and can crash or hang on chosen files. "echo.*" answers with
+// the prefix it was initialised with and the call it was given.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "engine/EngineLimits.h"
+#include "engine/OutPutDLL.h"
+#include "platform/gbk/Gbk.h"
+
+namespace {
+
+struct Answer {
+  const char* text;  // UTF-8
+  uint16_t top, left, bottom, right;
+};
+
+const std::map<std::string, Answer> kAnswers = {
+    {"京A12345.jpg", {"京A12345", 10, 20, 40, 120}},
+    {"粤B12345.jpg", {"粤B12346", 0, 0, 0, 0}},
+    {"沪C12345.jpg", {" 浙C12345\r\n", 0, 0, 0, 0}},
+    {"苏D12345.jpg", {"  ", 5, 5, 9, 9}},
+    {"car.jpg", {"京A00000", 1, 1, 20, 60}},
+    {"two.jpg", {"鲁E22222", 12, 205, 40, 298}},
+    {"elsewhere.jpg", {"鲁E33333", 300, 300, 330, 400}},
+    {"notapicture.jpg", {"闽A77777", 0, 0, 0, 0}},
+};
+
+std::string prefix;
+
+std::string baseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return gbk::toUtf8(slash ? slash + 1 : path);
+}
+
+void answer(const std::string& utf8, char* result) {
+  std::string text = gbk::fromUtf8(utf8);
+  std::memcpy(result, text.c_str(), std::min(text.size() + 1, engine::kResultBufferSize));
+}
+
+void answerFor(const char* path, const std::string& call, char* result, uint16_t* top,
+               uint16_t* left, uint16_t* bottom, uint16_t* right) {
+  std::string name = baseName(path);
+  if (name == "crash.jpg") std::abort();
+  if (name == "hang.jpg") ::sleep(3600);
+  if (name.rfind("echo.", 0) == 0) return answer(gbk::toUtf8(prefix) + " " + call, result);
+  auto found = kAnswers.find(name);
+  if (found == kAnswers.end()) return answer("", result);
+  answer(found->second.text, result);
+  *top = found->second.top;
+  *left = found->second.left;
+  *bottom = found->second.bottom;
+  *right = found->second.right;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t Delphi_InitGetPlate(const char* provincePrefix, int32_t width, int32_t height) {
+  prefix = std::string(provincePrefix) + " " + std::to_string(width) + "x" +
+           std::to_string(height);
+  return 0;
+}
+
+int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top, uint16_t* left,
+                               uint16_t* bottom, uint16_t* right, int32_t modeCode) {
+  answerFor(path, "GetPlateCarInfo " + std::to_string(modeCode), result, top, left, bottom,
+            right);
+  return 0;
+}
+
+int32_t Delphi_VTGetPlate(const char* path, int32_t s1, int32_t s2, int32_t s3, int32_t s4,
+                          char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
+                          uint16_t* right) {
+  answerFor(path,
+            "VTGetPlate " + std::to_string(s1) + "," + std::to_string(s2) + "," +
+                std::to_string(s3) + "," + std::to_string(s4),
+            result, top, left, bottom, right);
+  return 0;
+}
+
+int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t*, uint16_t*, uint16_t*,
+                        uint16_t*) {
+  // The first pixel of the bottom row, blue, green, red.
+  answer(gbk::toUtf8(prefix) + " RunPlate " + std::to_string(pixels[0]) + "," +
+             std::to_string(pixels[1]) + "," + std::to_string(pixels[2]),
+         result);
+  return 77;
+}
+
+int32_t Delphi_FreeGetPlate(void) { return 0; }
+
+}  // extern "C"
