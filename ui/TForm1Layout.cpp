@@ -71,6 +71,7 @@ void TForm1::CreateControls() {
 
   FileListBox1 = new TFileListBox(this);
   FileListBox1->setGeometry(567, 208, 346, 321);
+  FileListBox1->SetItemHeight(13);
   FileListBox1->OnClick = guarded([this] { s(FileListBox1); });
 
   Panel2 = new TPanel(this);
