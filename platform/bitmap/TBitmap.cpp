@@ -3,23 +3,18 @@
 #include "platform/Exception.h"
 #include "platform/bitmap/BmpDecoder.h"
 #include "platform/bitmap/PixelRows.h"
-#include "platform/gbk/Gbk.h"
+#include "platform/file/ReadWholeFile.h"
 
 #include <QPainter>
 #include <QRect>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {
 namespace {
 
 // Files larger than this are not read: no valid bitmap needs it.
-constexpr std::uint64_t kMaxFileBytes = bmp::kMaxPixelBytes + (64u << 20);
+constexpr std::size_t kMaxFileBytes = bmp::kMaxPixelBytes + (64u << 20);
 
 bmp::PixelLayout layoutOf(TPixelFormat format) {
   switch (format) {
@@ -34,51 +29,10 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
   return bmp::PixelLayout::Bgr24;
 }
 
-[[noreturn]] void failFile(const std::string& gbkPath, const char* reason) {
-  throw Exception("Cannot open file \"" + gbkPath + "\". " + reason);
-}
-
-// The message of an errno value, untranslated, so that it stays ASCII.
-const char* reasonOf(int error) {
-  const char* reason = ::strerrordesc_np(error);
-  return reason ? reason : "Unknown error";
-}
-
-// The whole file; fails naming the file and the reason.
-std::vector<unsigned char> readFile(const std::string& gbkPath) {
-  // Non-blocking, so that a FIFO named like a bitmap does not hang the window.
-  const int fd = ::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) failFile(gbkPath, reasonOf(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) failFile(gbkPath, reasonOf(errno));
-  if (S_ISDIR(st.st_mode)) failFile(gbkPath, reasonOf(EISDIR));
-  if (!S_ISREG(st.st_mode)) failFile(gbkPath, "Not a regular file");
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
-    throw Exception("File \"" + gbkPath + "\" is too large for a bitmap (" +
-                    std::to_string(st.st_size >> 20) + " MiB)");
-
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failFile(gbkPath, reasonOf(errno));
-    if (n == 0) break;  // the file shrank while being read
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
 }  // namespace
 
 void TBitmap::LoadFromFile(const std::string& gbkPath) {
-  const std::vector<unsigned char> bytes = readFile(gbkPath);
+  const std::vector<unsigned char> bytes = ReadWholeFile(gbkPath, kMaxFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
 }
 

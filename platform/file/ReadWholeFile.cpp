@@ -16,6 +16,12 @@ namespace {
   throw Exception("Cannot open file \"" + gbkPath + "\". " + reason);
 }
 
+// The message of an errno value, untranslated, so that it stays ASCII.
+std::string reasonOf(int error) {
+  const char* reason = ::strerrordesc_np(error);
+  return reason ? reason : "Unknown error";
+}
+
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -34,10 +40,13 @@ class FileDescriptor {
 
 std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath,
                                          std::size_t maxBytes) {
-  FileDescriptor file(::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) fail(gbkPath, std::strerror(errno));
+  // Non-blocking, so that a FIFO named like a picture does not hang the window.
+  FileDescriptor file(
+      ::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) fail(gbkPath, reasonOf(errno));
   struct stat st;
-  if (::fstat(file.get(), &st) != 0) fail(gbkPath, std::strerror(errno));
+  if (::fstat(file.get(), &st) != 0) fail(gbkPath, reasonOf(errno));
+  if (S_ISDIR(st.st_mode)) fail(gbkPath, reasonOf(EISDIR));
   if (!S_ISREG(st.st_mode)) fail(gbkPath, "Not a regular file");
   if (static_cast<std::size_t>(st.st_size) > maxBytes)
     fail(gbkPath, "The file is larger than " + std::to_string(maxBytes >> 20) + " MiB");
@@ -47,7 +56,7 @@ std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath,
   while (done < bytes.size()) {
     ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(gbkPath, std::strerror(errno));
+    if (n < 0) fail(gbkPath, reasonOf(errno));
     if (n == 0) break;  // the file shrank while it was read
     done += static_cast<std::size_t>(n);
   }
