@@ -1,4 +1,5 @@
 #include "platform/bitmap/TBitmap.h"
+#include "platform/canvas/StretchDraw.h"
 
 #include "platform/Exception.h"
 #include "platform/bitmap/BmpDecoder.h"
@@ -99,10 +100,7 @@ QImage TBitmap::ToImage() const {
 
 void TBitmap::Draw(QPainter& painter, const QRect& target) const {
   if (Empty()) return;
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, ToImage());
-  painter.restore();
+  StretchDraw(painter, target, ToImage());
 }
 
 }  // namespace platform

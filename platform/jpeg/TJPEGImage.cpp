@@ -1,4 +1,5 @@
 #include "platform/jpeg/TJPEGImage.h"
+#include "platform/canvas/StretchDraw.h"
 
 #include <QPainter>
 #include <csetjmp>
@@ -164,12 +165,7 @@ void TJPEGImage::Decode() {
 }
 
 void TJPEGImage::Draw(QPainter& painter, const QRect& rect) {
-  const QImage& image = Image();
-  if (image.isNull()) return;
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect, image);
-  painter.restore();
+  StretchDraw(painter, rect, Image());
 }
 
 std::optional<std::string> TJPEGImage::TakeDrawError() {

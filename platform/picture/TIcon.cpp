@@ -1,4 +1,5 @@
 #include "platform/picture/TIcon.h"
+#include "platform/canvas/StretchDraw.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -31,10 +32,7 @@ void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,
 
 void TIcon::Draw(QPainter& painter, const QRect& rect) const {
   if (Empty()) return;
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect, image_);
-  painter.restore();
+  StretchDraw(painter, rect, image_);
 }
 
 }  // namespace platform

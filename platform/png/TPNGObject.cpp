@@ -1,4 +1,5 @@
 #include "platform/png/TPNGObject.h"
+#include "platform/canvas/StretchDraw.h"
 
 #include <QPainter>
 #include <csetjmp>
@@ -200,10 +201,7 @@ void TPNGObject::LoadFromMemory(const unsigned char* data, std::size_t size,
 
 void TPNGObject::Draw(QPainter& painter, const QRect& rect) const {
   if (Empty()) return;
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect, image_);
-  painter.restore();
+  StretchDraw(painter, rect, image_);
 }
 
 }  // namespace platform
