@@ -1,31 +1,126 @@
-// The default engine's five functions. It reads no plate yet: every
-// recognition answers with an empty text, which the caller shows as no result.
+// The five functions of libOutPutDLL.so. Nothing thrown inside leaves them:
+// a failure of any kind answers with an empty text.
+#include "Engine.h"
+
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 
+#include <opencv2/core/utility.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<plate::Engine> theEngine;
+std::string provincePrefix;
+bool loadFailed = false;
+
+// The models are loaded at initialisation, or at the first recognition when
+// the caller skipped it. A folder without models gives empty results.
+const plate::Engine* engineInstance() {
+  if (!theEngine && !loadFailed) {
+    try {
+      cv::setNumThreads(1);
+      auto engine = std::make_unique<plate::Engine>(plate::modelFolderBesideLibrary());
+      engine->setProvincePrefix(provincePrefix);
+      theEngine = std::move(engine);
+    } catch (...) {
+      loadFailed = true;
+    }
+  }
+  return theEngine.get();
+}
+
+uint16_t toCell(int value) {
+  return static_cast<uint16_t>(std::clamp(value, 0, 65535));
+}
+
+void writeResult(const plate::Recognition& recognition, char* result,
+                 uint16_t* top, uint16_t* left, uint16_t* bottom,
+                 uint16_t* right) {
+  if (!result) return;
+  const std::size_t length =
+      std::min(recognition.text.size(), engine::kResultBufferSize - 1);
+  std::memcpy(result, recognition.text.data(), length);
+  result[length] = '\0';
+  if (length == 0) return;
+  const cv::Rect& r = recognition.bounds;
+  if (top) *top = toCell(r.y);
+  if (left) *left = toCell(r.x);
+  if (bottom) *bottom = toCell(r.y + r.height);
+  if (right) *right = toCell(r.x + r.width);
+}
+
+template <typename Run>
+int32_t recognise(char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
+                  uint16_t* right, Run run) {
+  if (result) result[0] = '\0';
+  try {
+    const plate::Engine* engine = engineInstance();
+    if (!engine) return 0;
+    const plate::Recognition recognition = run(*engine);
+    writeResult(recognition, result, top, left, bottom, right);
+    return recognition.text.empty() ? 0 : recognition.confidence;
+  } catch (...) {
+    if (result) result[0] = '\0';
+    return 0;
+  }
+}
+
+}  // namespace
+
 extern "C" {
 
-int32_t Delphi_InitGetPlate(const char*, int32_t, int32_t) { return 0; }
-
-int32_t Delphi_GetPlateCarInfo(const char*, char* result, uint16_t*, uint16_t*,
-                               uint16_t*, uint16_t*, int32_t) {
-  if (result) result[0] = '\0';
-  return 0;
+int32_t Delphi_InitGetPlate(const char* prefix, int32_t, int32_t) {
+  try {
+    provincePrefix = prefix ? prefix : "";
+    if (theEngine) theEngine->setProvincePrefix(provincePrefix);
+    return engineInstance() ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
 }
 
-int32_t Delphi_VTGetPlate(const char*, int32_t, int32_t, int32_t, int32_t,
-                          char* result, uint16_t*, uint16_t*, uint16_t*,
-                          uint16_t*) {
-  if (result) result[0] = '\0';
-  return 0;
+int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top,
+                               uint16_t* left, uint16_t* bottom,
+                               uint16_t* right, int32_t modeCode) {
+  return recognise(result, top, left, bottom, right,
+                   [&](const plate::Engine& engine) {
+                     if (!path) return plate::Recognition{};
+                     return engine.recogniseFile(path, modeCode);
+                   });
 }
 
-int32_t Delphi_RunPlate(char* result, unsigned char*, uint16_t*, uint16_t*,
-                        uint16_t*, uint16_t*) {
-  if (result) result[0] = '\0';
-  return 0;
+int32_t Delphi_VTGetPlate(const char* path, int32_t regionLeft,
+                          int32_t regionTop, int32_t regionRight,
+                          int32_t regionBottom, char* result, uint16_t* top,
+                          uint16_t* left, uint16_t* bottom, uint16_t* right) {
+  return recognise(result, top, left, bottom, right,
+                   [&](const plate::Engine& engine) {
+                     if (!path) return plate::Recognition{};
+                     const cv::Rect region(
+                         cv::Point(regionLeft, regionTop),
+                         cv::Point(regionRight, regionBottom));
+                     return engine.recogniseFileInRegion(path, region);
+                   });
 }
 
-int32_t Delphi_FreeGetPlate(void) { return 0; }
+int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top,
+                        uint16_t* left, uint16_t* bottom, uint16_t* right) {
+  return recognise(result, top, left, bottom, right,
+                   [&](const plate::Engine& engine) {
+                     if (!pixels) return plate::Recognition{};
+                     return engine.recogniseFrame(pixels);
+                   });
+}
+
+int32_t Delphi_FreeGetPlate(void) {
+  theEngine.reset();
+  loadFailed = false;
+  return 0;
+}
 
 }  // extern "C"

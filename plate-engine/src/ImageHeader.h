@@ -1,0 +1,26 @@
+// The picture size stated in a JPEG, PNG or BMP header, read before any
+// pixel is decoded, so that a huge or broken file is refused cheaply.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+namespace plate {
+
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size the header states, or nothing when the bytes are not the start of
+// a JPEG, PNG or BMP file.
+std::optional<ImageSize> readImageSize(const unsigned char* data,
+                                       std::size_t size);
+
+// Sizes the engine decodes; anything larger is refused.
+inline constexpr int kMaxImageSide = 16384;
+inline constexpr long long kMaxImagePixels = 50'000'000;
+
+bool isDecodableSize(const ImageSize& size);
+
+}  // namespace plate

@@ -1,0 +1,48 @@
+#include "PlateAlphabet.h"
+
+namespace plate {
+
+const std::vector<std::string>& provinceLabels() {
+  static const std::vector<std::string> labels = splitCharacters(
+      "京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼");
+  return labels;
+}
+
+const std::vector<std::string>& characterLabels() {
+  static const std::vector<std::string> labels = splitCharacters(
+      "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学");
+  return labels;
+}
+
+bool isAllowed(Slot slot, std::string_view label) {
+  const bool isAscii = label.size() == 1;
+  const bool isDigit = isAscii && label[0] >= '0' && label[0] <= '9';
+  switch (slot) {
+    case Slot::Province:
+      return !isAscii;
+    case Slot::Letter:
+      return isAscii && !isDigit;
+    case Slot::LetterOrDigit:
+      return isAscii;
+    case Slot::LastOfYellowPlate:
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::string> splitCharacters(std::string_view utf8) {
+  std::vector<std::string> characters;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = 1;
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    characters.emplace_back(utf8.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+}  // namespace plate

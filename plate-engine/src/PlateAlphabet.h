@@ -1,0 +1,28 @@
+// The characters a plate is made of, as the classes of the two character
+// classifiers. Labels are UTF-8 here; the engine turns them into GBK.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plate {
+
+// The province characters, in class order of the province classifier.
+const std::vector<std::string>& provinceLabels();
+
+// Digits, letters without I and O, then the Chinese characters that can end
+// a plate; in class order of the character classifier.
+const std::vector<std::string>& characterLabels();
+
+// What may stand at a position of a plate.
+// The last character of a yellow plate may also be a Chinese character
+// (学 of a learner's car); on other plates it is a letter or digit.
+enum class Slot { Province, Letter, LetterOrDigit, LastOfYellowPlate };
+
+bool isAllowed(Slot slot, std::string_view label);
+
+// Splits a UTF-8 plate text into its characters.
+std::vector<std::string> splitCharacters(std::string_view utf8);
+
+}  // namespace plate

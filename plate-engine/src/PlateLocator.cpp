@@ -1,0 +1,154 @@
+#include "PlateLocator.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace plate {
+namespace {
+
+constexpr int kSearchSide = 1024;  // longer side of the searched copy
+constexpr std::size_t kMaxColourCandidates = 12;
+constexpr std::size_t kMaxEdgeCandidates = 10;
+
+struct ScoredCandidate {
+  PlateCandidate candidate;
+  double score;
+};
+
+cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour) {
+  cv::Mat mask;
+  if (colour == PlateColour::Blue)  // blue, and the cyan of some older plates
+    cv::inRange(hsv, cv::Scalar(80, 70, 45), cv::Scalar(128, 255, 255), mask);
+  else
+    cv::inRange(hsv, cv::Scalar(12, 70, 70), cv::Scalar(35, 255, 255), mask);
+  return mask;
+}
+
+// A plate's long side lies along the first axis of the box.
+cv::RotatedRect normalised(cv::RotatedRect box) {
+  if (box.size.width < box.size.height) {
+    std::swap(box.size.width, box.size.height);
+    box.angle += 90;
+  }
+  while (box.angle > 90) box.angle -= 180;
+  while (box.angle <= -90) box.angle += 180;
+  return box;
+}
+
+// The plate colour of a region found by its edges: yellow when the region
+// is mostly yellow, else blue (dim, washed-out plates are mostly blue).
+PlateColour colourOf(const cv::Mat& hsv, const cv::RotatedRect& box) {
+  const cv::Rect area = box.boundingRect() & cv::Rect(0, 0, hsv.cols, hsv.rows);
+  if (area.empty()) return PlateColour::Blue;
+  cv::Mat yellow;
+  cv::inRange(hsv(area), cv::Scalar(12, 50, 60), cv::Scalar(35, 255, 255), yellow);
+  return cv::countNonZero(yellow) * 3 > area.area() ? PlateColour::Yellow
+                                                    : PlateColour::Blue;
+}
+
+void collect(const cv::Mat& mask, const cv::Mat& hsv, std::optional<PlateColour> known,
+             double toPicture, std::vector<ScoredCandidate>& out) {
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  for (const auto& contour : contours) {
+    const double area = cv::contourArea(contour);
+    if (area < 60) continue;
+    const cv::RotatedRect box = normalised(cv::minAreaRect(contour));
+    const double width = box.size.width, height = box.size.height;
+    if (height < 5) continue;
+    const double aspect = width / height;
+    if (aspect < 1.8 || aspect > 7.0) continue;
+    if (std::abs(box.angle) > 35) continue;
+    const double fill = area / (width * height);
+    if (fill < 0.45) continue;
+    // Plates are about 3.2 times as wide as high.
+    const double shape = 1.0 / (1.0 + std::abs(std::log(aspect / 3.3)));
+    cv::RotatedRect inPicture(box.center * toPicture,
+                              box.size * static_cast<float>(toPicture),
+                              box.angle);
+    const PlateColour colour = known ? *known : colourOf(hsv, box);
+    out.push_back({{inPicture, colour}, shape * fill * std::sqrt(area)});
+  }
+}
+
+cv::Mat closed(const cv::Mat& mask, cv::Size kernel) {
+  cv::Mat out;
+  cv::morphologyEx(mask, out, cv::MORPH_CLOSE,
+                   cv::getStructuringElement(cv::MORPH_RECT, kernel));
+  cv::morphologyEx(out, out, cv::MORPH_OPEN,
+                   cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+  return out;
+}
+
+// Boxes found twice (by both kernels, or by colour and by edges) are read
+// once.
+bool isNearlySame(const cv::RotatedRect& a, const cv::RotatedRect& b) {
+  const double tolerance = 0.12 * std::max(a.size.width, b.size.width);
+  return std::abs(a.center.x - b.center.x) < tolerance &&
+         std::abs(a.center.y - b.center.y) < tolerance &&
+         std::abs(a.size.width - b.size.width) < 2 * tolerance &&
+         std::abs(a.size.height - b.size.height) < 0.15 * std::max(a.size.height, b.size.height) &&
+         std::abs(a.angle - b.angle) < 3;
+}
+
+void takeBest(std::vector<ScoredCandidate>& scored, std::size_t count,
+              std::vector<PlateCandidate>& out) {
+  std::sort(scored.begin(), scored.end(),
+            [](const auto& a, const auto& b) { return a.score > b.score; });
+  std::size_t taken = 0;
+  for (const ScoredCandidate& s : scored) {
+    if (taken == count) break;
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const PlateCandidate& c) {
+      return isNearlySame(c.box, s.candidate.box);
+    });
+    if (seen) continue;
+    out.push_back(s.candidate);
+    ++taken;
+  }
+}
+
+}  // namespace
+
+std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
+  if (bgr.empty() || bgr.cols < 8 || bgr.rows < 8) return {};
+  const double reduce =
+      std::min(1.0, static_cast<double>(kSearchSide) / std::max(bgr.cols, bgr.rows));
+  cv::Mat small;
+  if (reduce < 1)
+    cv::resize(bgr, small, cv::Size(), reduce, reduce, cv::INTER_AREA);
+  else
+    small = bgr;
+  cv::Mat hsv;
+  cv::cvtColor(small, hsv, cv::COLOR_BGR2HSV);
+
+  std::vector<ScoredCandidate> byColour;
+  for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow}) {
+    const cv::Mat mask = colourMask(hsv, colour);
+    // Characters cut holes into the plate colour; closing fills them. Two
+    // sizes serve small and large plates.
+    for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
+      collect(closed(mask, kernel), hsv, colour, 1.0 / reduce, byColour);
+  }
+
+  // Plates whose colour is lost to light or dirt still show as a dense row
+  // of vertical edges.
+  cv::Mat grey, edges;
+  cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+  cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0);
+  cv::Sobel(grey, edges, CV_16S, 1, 0, 3);
+  cv::convertScaleAbs(edges, edges);
+  cv::threshold(edges, edges, 40, 255, cv::THRESH_BINARY);
+  std::vector<ScoredCandidate> byEdges;
+  for (const cv::Size kernel : {cv::Size(9, 3), cv::Size(19, 5)})
+    collect(closed(edges, kernel), hsv, std::nullopt, 1.0 / reduce, byEdges);
+
+  std::vector<PlateCandidate> candidates;
+  takeBest(byColour, kMaxColourCandidates, candidates);
+  takeBest(byEdges, kMaxEdgeCandidates, candidates);
+  return candidates;
+}
+
+}  // namespace plate

@@ -1,0 +1,97 @@
+#include "PlateReader.h"
+
+#include "PlateSegmenter.h"
+
+#include <algorithm>
+
+namespace plate {
+namespace {
+
+// Below this the province character is taken as unreadable.
+constexpr double kProvinceTrust = 0.5;
+// A cell whose contrast is below this share of the plate's typical one is
+// blank.
+constexpr double kBlankContrast = 0.4;
+// Readings scoring below this are not reported as plates.
+constexpr double kMinimumScore = 0.35;
+
+Slot slotAt(int position, PlateColour colour) {
+  if (position == 0) return Slot::Province;
+  if (position == 1) return Slot::Letter;
+  if (position == kPlateCharacters - 1 && colour == PlateColour::Yellow)
+    return Slot::LastOfYellowPlate;
+  return Slot::LetterOrDigit;
+}
+
+}  // namespace
+
+PlateReader::PlateReader(const std::string& modelFolder)
+    : provinces_(modelFolder + "/province.yml.gz", provinceLabels()),
+      characters_(modelFolder + "/character.yml.gz", characterLabels()) {}
+
+void PlateReader::setFallbackProvince(std::string utf8Character) {
+  const auto& known = provinceLabels();
+  if (std::find(known.begin(), known.end(), utf8Character) == known.end())
+    utf8Character.clear();
+  fallbackProvince_ = std::move(utf8Character);
+}
+
+std::optional<PlateReading> PlateReader::readCharacters(
+    const std::vector<cv::Mat>& characters, PlateColour colour) const {
+  if (characters.empty()) return std::nullopt;
+  // A cell with far less contrast than the others holds no readable
+  // character (worn off, covered, or blurred away), whatever it is
+  // classified as.
+  std::vector<double> contrasts;
+  for (const cv::Mat& cell : characters) {
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(cell, mean, deviation);
+    contrasts.push_back(deviation[0]);
+  }
+  std::vector<double> sorted = contrasts;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double typicalContrast = sorted[sorted.size() / 2];
+
+  PlateReading reading;
+  double lowest = 1, sum = 0;
+  for (int i = 0; i < static_cast<int>(characters.size()); ++i) {
+    const Slot slot = slotAt(i, colour);
+    CharacterGuess guess = slot == Slot::Province
+                               ? provinces_.classify(characters[i], slot)
+                               : characters_.classify(characters[i], slot);
+    if (guess.label.empty()) return std::nullopt;
+    if (contrasts[i] < kBlankContrast * typicalContrast) guess.probability = 0;
+    if (slot == Slot::Province && guess.probability < kProvinceTrust &&
+        !fallbackProvince_.empty()) {
+      // The prefix is a plausible guess, neither read nor ruled out.
+      guess.label = fallbackProvince_;
+      guess.probability = kProvinceTrust;
+    }
+    reading.text += guess.label;
+    lowest = std::min(lowest, guess.probability);
+    sum += guess.probability;
+  }
+  reading.confidence = lowest;
+  // Both the mean and the weakest character count, so that a cut with one
+  // doubtful cell loses against a cut read clearly throughout.
+  reading.score = (sum / static_cast<double>(characters.size()) + lowest) / 2;
+  return reading;
+}
+
+std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
+  std::optional<PlateReading> best;
+  for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
+    for (const SegmentedPlate& plate : segmentPlate(bgr, candidate)) {
+      auto reading = readCharacters(plate.characters, candidate.colour);
+      if (!reading) continue;
+      reading->bounds = plate.bounds;
+      reading->score *=
+          0.8 + 0.2 * static_cast<double>(plate.matchedSlots) / kPlateCharacters;
+      if (!best || reading->score > best->score) best = std::move(reading);
+    }
+  }
+  if (best && best->score < kMinimumScore) return std::nullopt;
+  return best;
+}
+
+}  // namespace plate

@@ -1,0 +1,85 @@
+#include "DevSet.h"
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace plate {
+
+std::vector<LabelledPhoto> readDevSet(const std::string& folder) {
+  const std::string path = folder + "/labels.tsv";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path + ": cannot open");
+  std::string line;
+  std::getline(in, line);  // header
+  std::vector<LabelledPhoto> photos;
+  std::map<std::string, std::size_t> index;
+  int lineNumber = 1;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    std::string field;
+    while (std::getline(row, field, '\t')) fields.push_back(field);
+    if (fields.size() < 7)
+      throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
+                               " has too few fields");
+    PlateLabel label;
+    label.text = fields[1];
+    label.colour = fields[2];
+    try {
+      const int left = std::stoi(fields[3]), top = std::stoi(fields[4]);
+      label.bounds = cv::Rect(cv::Point(left, top),
+                              cv::Point(std::stoi(fields[5]), std::stoi(fields[6])));
+    } catch (const std::exception&) {
+      throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
+                               " has a bad rectangle");
+    }
+    // Some rectangles are labelled with width and height exchanged; plates
+    // are wider than high.
+    if (label.bounds.height > label.bounds.width) {
+      const cv::Point centre = (label.bounds.tl() + label.bounds.br()) / 2;
+      label.bounds = cv::Rect(centre.x - label.bounds.height / 2,
+                              centre.y - label.bounds.width / 2,
+                              label.bounds.height, label.bounds.width);
+    }
+    auto [it, isNew] = index.try_emplace(fields[0], photos.size());
+    if (isNew) photos.push_back({fields[0], {}});
+    // The plate the file is named after comes first.
+    auto& plates = photos[it->second].plates;
+    const bool named = fields[0].rfind(label.text + ".", 0) == 0;
+    if (named) plates.insert(plates.begin(), label);
+    else plates.push_back(label);
+  }
+  return photos;
+}
+
+bool isHeldOut(const std::string& fileName) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const unsigned char c : fileName) hash = (hash ^ c) * 16777619u;
+  return hash % 10 < 3;
+}
+
+double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
+  const double both = (a & b).area();
+  const double either = a.area() + b.area() - both;
+  return either > 0 ? both / either : 0;
+}
+
+const PlateLabel& matchingLabel(const LabelledPhoto& photo, const cv::Rect& found) {
+  const PlateLabel* best = &photo.plates.front();
+  double bestOverlap = 0;
+  for (const PlateLabel& label : photo.plates) {
+    const double overlap = overlapRatio(label.bounds, found);
+    if (overlap > bestOverlap) {
+      bestOverlap = overlap;
+      best = &label;
+    }
+  }
+  return *best;
+}
+
+}  // namespace plate
