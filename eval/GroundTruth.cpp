@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <numbers>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,20 @@ std::optional<int> parseInt(const std::string& text) {
   return value;
 }
 
+// The labelled rectangle gives the plate's centre and its size along the
+// plate, which lies turned by the labelled rotation: the plate's extent in
+// the picture is the bounding box of that rectangle turned about its centre.
+Rect rotatedBounds(const Rect& rect, int degrees) {
+  const double angle = degrees * std::numbers::pi / 180.0;
+  const double width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const double c = std::abs(std::cos(angle)), s = std::abs(std::sin(angle));
+  const double halfWidth = (width * c + height * s) / 2;
+  const double halfHeight = (width * s + height * c) / 2;
+  const double x = (rect.left + rect.right) / 2.0, y = (rect.top + rect.bottom) / 2.0;
+  auto at = [](double v) { return static_cast<int>(std::lround(v)); };
+  return Rect{at(x - halfWidth), at(y - halfHeight), at(x + halfWidth), at(y + halfHeight)};
+}
+
 // Reads one row into plate; returns the reason when the row is malformed.
 std::string parseRow(const std::vector<std::string>& fields, std::string& file, Plate& plate) {
   if (fields.size() < 2) return "expected at least file and plate, separated by tabs";
@@ -56,6 +72,9 @@ std::string parseRow(const std::vector<std::string>& fields, std::string& file, 
   plate.rect = Rect{*corners[0], *corners[1], *corners[2], *corners[3]};
   if (plate.rect->right <= plate.rect->left || plate.rect->bottom <= plate.rect->top)
     return "the rectangle is empty (right <= left or bottom <= top)";
+  if (fields.size() > 7)
+    if (std::optional<int> degrees = parseInt(fields[7]))
+      plate.rect = rotatedBounds(*plate.rect, *degrees);
   return {};
 }
 

@@ -1,3 +1,4 @@
+#include <array>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,11 +39,12 @@ TEST(GroundTruth, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
                          "c.jpg\t沪B33333\tyellow\t1\t2\t3\n"
                          "d.jpg\t沪B44444\tyellow\t9\t2\t3\t40\t0\n"
                          "\n"
-                         "e.jpg\t沪B55555\n";
+                         "e.jpg\t沪B55555\n"
+                         "f.jpg\t沪B66666\tblue\t100\t50\t120\t110\t-90\n";
   Labels labels = readLabels(path);
   ::unlink(path);
 
-  ASSERT_EQ(labels.byFile.size(), 2u);
+  ASSERT_EQ(labels.byFile.size(), 3u);
   const auto& a = labels.byFile.at("a.jpg");
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[1].text, g("京A22222"));
@@ -50,6 +52,11 @@ TEST(GroundTruth, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
   EXPECT_EQ(a[1].rect->left, 50);
   EXPECT_EQ(a[1].rect->bottom, 40);
   EXPECT_FALSE(labels.byFile.at("e.jpg")[0].rect);
+  // 20 x 60 along a plate turned by -90 degrees: 60 x 20 in the picture.
+  ASSERT_TRUE(labels.byFile.at("f.jpg")[0].rect);
+  const Rect& turned = *labels.byFile.at("f.jpg")[0].rect;
+  EXPECT_EQ((std::array{turned.left, turned.top, turned.right, turned.bottom}),
+            (std::array{80, 70, 140, 90}));
   ASSERT_EQ(labels.warnings.size(), 3u);
   EXPECT_NE(labels.warnings[0].find(":4: expected at least file and plate"), std::string::npos);
   EXPECT_NE(labels.warnings[1].find(":5: the rectangle needs"), std::string::npos);
