@@ -12,6 +12,7 @@ namespace {
 
 using fixture::Bmp;
 using fixture::Bytes;
+using fixture::withPixels;
 using platform::TBitmap;
 using platform::TPixelFormat;
 using Rows = std::vector<std::vector<std::uint32_t>>;  // 0xAARRGGBB, top row first
@@ -73,20 +74,6 @@ struct DepthCase {
   Rows pixels;
 };
 
-Bmp withPixels(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression,
-               std::vector<std::uint32_t> palette, std::array<std::uint32_t, 4> masks,
-               std::vector<Bytes> rowsTopFirst, int width) {
-  Bmp bmp;
-  bmp.headerSize = headerSize;
-  bmp.bitCount = bitCount;
-  bmp.compression = compression;
-  bmp.palette = std::move(palette);
-  bmp.masks = masks;
-  bmp.width = width;
-  bmp.height = static_cast<std::int32_t>(rowsTopFirst.size());
-  bmp.pixels = fixture::pixelArray(rowsTopFirst);
-  return bmp;
-}
 
 std::vector<std::uint32_t> greyRamp16() {
   std::vector<std::uint32_t> ramp;

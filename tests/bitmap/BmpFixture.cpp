@@ -104,4 +104,19 @@ Bytes bgr24(int width, int height, bool topDown) {
   return encode(bmp);
 }
 
+Bmp withPixels(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression,
+               std::vector<std::uint32_t> palette, std::array<std::uint32_t, 4> masks,
+               std::vector<Bytes> rowsTopFirst, int width) {
+  Bmp bmp;
+  bmp.headerSize = headerSize;
+  bmp.bitCount = bitCount;
+  bmp.compression = compression;
+  bmp.palette = std::move(palette);
+  bmp.masks = masks;
+  bmp.width = width;
+  bmp.height = static_cast<std::int32_t>(rowsTopFirst.size());
+  bmp.pixels = fixture::pixelArray(rowsTopFirst);
+  return bmp;
+}
+
 }  // namespace fixture

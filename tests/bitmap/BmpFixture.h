@@ -27,6 +27,11 @@ struct Bmp {
 
 Bytes encode(const Bmp& bmp);
 
+// A bitmap of the given kind whose pixel array holds these rows, top first.
+Bmp withPixels(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression,
+               std::vector<std::uint32_t> palette, std::array<std::uint32_t, 4> masks,
+               std::vector<Bytes> rowsTopFirst, int width);
+
 // A pixel array from rows given top row first: each row padded to four
 // bytes, stored bottom row first unless topDown.
 Bytes pixelArray(const std::vector<Bytes>& rowsTopFirst, bool topDown = false);

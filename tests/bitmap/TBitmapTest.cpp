@@ -112,15 +112,8 @@ struct Source {
 
 Bmp small(std::uint16_t bits, std::uint32_t compression, std::vector<std::uint32_t> palette,
           std::array<std::uint32_t, 4> masks, std::vector<Bytes> rows, int width) {
-  Bmp bmp;
-  bmp.bitCount = bits;
-  bmp.compression = compression;
-  bmp.palette = std::move(palette);
-  bmp.masks = masks;
-  bmp.width = width;
-  bmp.height = static_cast<std::int32_t>(rows.size());
-  bmp.pixels = fixture::pixelArray(rows);
-  return bmp;
+  return fixture::withPixels(40, bits, compression, std::move(palette), masks, std::move(rows),
+                             width);
 }
 
 class Conversion : public testing::TestWithParam<std::tuple<Source, TPixelFormat>> {};
