@@ -11,6 +11,7 @@ namespace {
 
 TEST(Application, RunsTheWindowUntilItClosesAndEndsWithStatusZero) {
   TempDir dir;
+  CurrentDirectory inDir(dir.path());
   recording::reset();
   int argc = 1;
   char name[] = "application_tests";

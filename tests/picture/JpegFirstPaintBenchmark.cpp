@@ -9,15 +9,15 @@
 #include <jpeglib.h>
 
 #include "JpegFixture.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "platform/jpeg/TJPEGImage.h"
 
 namespace {
 
 struct Sample {
-  fixture::TempDir dir;
+  TempDir dir;
   fixture::Bytes bytes = fixture::MakePhotoLikeJpeg(1920, 1080);
-  std::string path = dir.Write("scene.jpg", bytes);
+  std::string path = dir.write("scene.jpg", bytes);
 };
 
 const Sample& sample() {

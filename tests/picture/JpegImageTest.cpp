@@ -8,7 +8,7 @@
 #include <jerror.h>
 
 #include "JpegFixture.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -50,11 +50,11 @@ struct Kind {
 class DecodesAtFirstDraw : public testing::TestWithParam<Kind> {};
 
 TEST_P(DecodesAtFirstDraw, ShowsTheFileAtFullSize) {
-  fixture::TempDir dir;
+  TempDir dir;
   // The disk name is UTF-8; the picture is loaded by its GBK path.
-  dir.Write("粤.jpg", GetParam().bytes);
+  dir.write("粤.jpg", GetParam().bytes);
   platform::TJPEGImage jpeg;
-  jpeg.LoadFromFile(dir.Path("\xD4\xC1.jpg"));
+  jpeg.LoadFromFile((dir.path() / "\xD4\xC1.jpg").string());
   EXPECT_EQ(jpeg.Width(), 96);
   EXPECT_EQ(jpeg.Height(), 64);
   EXPECT_EQ(jpeg.Grayscale(), GetParam().grey);
@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return p.param.name; });
 
 TEST(JpegImage, RefusesAPictureOver256MiBAtLoad) {
-  fixture::TempDir dir;
+  TempDir dir;
   std::string path =
-      dir.Write("huge.jpg", fixture::WithFrameSize(fixture::MakeJpeg(16, 16), 65000, 65000));
+      dir.write("huge.jpg", fixture::WithFrameSize(fixture::MakeJpeg(16, 16), 65000, 65000));
   platform::TJPEGImage jpeg;
   try {
     jpeg.LoadFromFile(path);

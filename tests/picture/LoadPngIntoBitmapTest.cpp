@@ -7,7 +7,7 @@
 
 #include "JpegFixture.h"
 #include "PngFixture.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 
@@ -26,10 +26,10 @@ struct Case {
 class CopiesIntoTheBitmap : public testing::TestWithParam<Case> {};
 
 TEST_P(CopiesIntoTheBitmap, WithTheFilesSizeDepthAndTransparency) {
-  fixture::TempDir dir;
+  TempDir dir;
   fixture::PngContent content = GetParam().png;
   content.width = 2;
-  std::string path = dir.Write("plate.png", fixture::MakePng(content));
+  std::string path = dir.write("plate.png", fixture::MakePng(content));
 
   platform::TBitmap bitmap;
   bitmap.Transparent = true;  // left over from an earlier picture
@@ -110,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return p.param.name; });
 
 TEST(LoadPngIntoBitmap, RejectedFileNamesItAndLeavesTheBitmap) {
-  fixture::TempDir dir;
+  TempDir dir;
   platform::TBitmap bitmap;
-  LoadPngIntoBitmap(dir.Write("good.png", fixture::MakePng(png(kGrey, 8, {1}))), bitmap);
+  LoadPngIntoBitmap(dir.write("good.png", fixture::MakePng(png(kGrey, 8, {1}))), bitmap);
   std::vector<unsigned char> cut = fixture::MakePng(png(kRgb, 8, {1, 2, 3}));
   cut.resize(cut.size() - 20);  // into the image data
-  std::string path = dir.Write("cut.png", cut);
+  std::string path = dir.write("cut.png", cut);
   try {
     LoadPngIntoBitmap(path, bitmap);
     FAIL() << "loaded";
@@ -128,7 +128,7 @@ TEST(LoadPngIntoBitmap, RejectedFileNamesItAndLeavesTheBitmap) {
 }
 
 TEST(LoadPngIntoBitmap, RefusesAPictureOver256MiBBeforeDecoding) {
-  fixture::TempDir dir;
+  TempDir dir;
   std::vector<unsigned char> bytes = fixture::MakePng(png(kGrey, 8, {1}));
   // IHDR width and height at 16 and 20; libpng checks the chunk's CRC.
   const unsigned char big[8] = {0, 0, 0x40, 0, 0, 0, 0x40, 0};  // 16384 x 16384
@@ -138,7 +138,7 @@ TEST(LoadPngIntoBitmap, RefusesAPictureOver256MiBBeforeDecoding) {
       static_cast<unsigned char>(crc >> (24 - 8 * i));
   platform::TBitmap bitmap;
   try {
-    LoadPngIntoBitmap(dir.Write("huge.png", bytes), bitmap);
+    LoadPngIntoBitmap(dir.write("huge.png", bytes), bitmap);
     FAIL() << "loaded";
   } catch (const platform::Exception& e) {
     EXPECT_NE(std::string(e.what()).find("16384 x 16384 pixels need more than 256 MiB"),

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "MetafileFixture.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "platform/Exception.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
@@ -81,8 +81,8 @@ TEST(Icon, LoadsAndStretchesTheIconImage) {
   buffer.open(QIODevice::WriteOnly);
   ASSERT_TRUE(QImageWriter(&buffer, "ico").write(image));
 
-  fixture::TempDir dir;
-  std::string path = dir.Write("app.ico", std::vector<unsigned char>(ico.begin(), ico.end()));
+  TempDir dir;
+  std::string path = dir.write("app.ico", std::vector<unsigned char>(ico.begin(), ico.end()));
   platform::TIcon icon;
   icon.LoadFromFile(path);
   EXPECT_EQ(icon.Width(), 16);

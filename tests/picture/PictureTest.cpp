@@ -11,7 +11,7 @@
 
 #include "JpegFixture.h"
 #include "MetafileFixture.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/jpeg/TJPEGImage.h"
@@ -60,9 +60,9 @@ struct Known {
 class KnownExtension : public testing::TestWithParam<Known> {};
 
 TEST_P(KnownExtension, PicksItsReaderInAnyCase) {
-  fixture::TempDir dir;
+  TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.Write(GetParam().name, GetParam().bytes));
+  picture.LoadFromFile(dir.write(GetParam().name, GetParam().bytes));
   EXPECT_TRUE(holdsKind(picture, GetParam().kind));
   EXPECT_FALSE(picture.Empty());
   EXPECT_GT(picture.Width(), 0);
@@ -96,11 +96,11 @@ struct Unknown {
 class UnknownExtension : public testing::TestWithParam<Unknown> {};
 
 TEST_P(UnknownExtension, FailsNamingItAndKeepsThePicture) {
-  fixture::TempDir dir;
+  TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.Write("kept.jpg", fixture::MakeJpeg(8, 8)));
+  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(8, 8)));
   try {
-    picture.LoadFromFile(dir.Path(GetParam().path));
+    picture.LoadFromFile((dir.path() / GetParam().path).string());
     FAIL() << "loaded";
   } catch (const platform::Exception& e) {
     EXPECT_EQ(e.what(), GetParam().message);
@@ -118,20 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Unknown{"plate.\xD4\xC1", "Unknown picture file extension (.\xD4\xC1)"}));
 
 TEST(Picture, FailedLoadKeepsThePreviousPicture) {
-  fixture::TempDir dir;
+  TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.Write("kept.jpg", fixture::MakeJpeg(24, 8)));
+  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(24, 8)));
   Bytes notPng = fixture::MakeJpeg(8, 8);
-  EXPECT_THROW(picture.LoadFromFile(dir.Write("bad.png", notPng)), platform::Exception);
-  EXPECT_THROW(picture.LoadFromFile(dir.Path("missing.bmp")), platform::Exception);
+  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng)), platform::Exception);
+  EXPECT_THROW(picture.LoadFromFile((dir.path() / "missing.bmp").string()), platform::Exception);
   EXPECT_TRUE(holds<platform::TJPEGImage>(picture));
   EXPECT_EQ(picture.Width(), 24);
 }
 
 TEST(Picture, BitmapReplacesAnotherKindByAnEmptyBitmap) {
-  fixture::TempDir dir;
+  TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.Write("a.jpg", fixture::MakeJpeg(8, 8)));
+  picture.LoadFromFile(dir.write("a.jpg", fixture::MakeJpeg(8, 8)));
   platform::TBitmap& bitmap = picture.Bitmap();
   EXPECT_TRUE(bitmap.Empty());
   EXPECT_TRUE(holds<platform::TBitmap>(picture));
@@ -139,20 +139,20 @@ TEST(Picture, BitmapReplacesAnotherKindByAnEmptyBitmap) {
 }
 
 TEST(Picture, BitmapKeepsABitmapAlreadyThere) {
-  fixture::TempDir dir;
+  TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.Write("a.bmp", encoded("bmp", Qt::red)));
+  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)));
   platform::TBitmap& first = picture.Bitmap();
   EXPECT_EQ(first.Width(), 8);
   EXPECT_EQ(&picture.Bitmap(), &first);
 }
 
 TEST(Picture, DrawsStretchedAndHandsOverTheDrawErrorOnce) {
-  fixture::TempDir dir;
+  TempDir dir;
   platform::TPicture picture;
   QImage canvas(40, 40, QImage::Format_RGB32);
   canvas.fill(Qt::white);
-  picture.LoadFromFile(dir.Write("a.bmp", encoded("bmp", Qt::red)));
+  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)));
   {
     QPainter painter(&canvas);
     picture.Draw(painter, canvas.rect());
@@ -161,7 +161,7 @@ TEST(Picture, DrawsStretchedAndHandsOverTheDrawErrorOnce) {
   EXPECT_EQ(picture.TakeDrawError(), std::nullopt);
 
   picture.LoadFromFile(
-      dir.Write("damaged.jpg", fixture::DamageJpegEntropy(fixture::MakeJpeg(32, 64))));
+      dir.write("damaged.jpg", fixture::DamageJpegEntropy(fixture::MakeJpeg(32, 64))));
   {
     QPainter painter(&canvas);
     picture.Draw(painter, canvas.rect());

@@ -21,6 +21,7 @@ class WindowTest : public testing::Test {
   }
 
   TempDir dir;
+  CurrentDirectory inDir{dir.path()};
   ReportRecorder errors;
   std::unique_ptr<TForm1> form;
 };
