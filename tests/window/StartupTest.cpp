@@ -160,6 +160,7 @@ TEST_F(WindowTest, CloseReleasesOnceAndFreesTheEngineLast) {
   bool canClose = false;
   window.FormCloseQuery(&window, canClose);  // a second close request
   EXPECT_TRUE(canClose);
+  window.FileListBox1->OnClick();  // a click after the release leaves the engine alone
   EXPECT_EQ(recording::functionsCalled(),
             (std::vector<std::string>{"Delphi_InitGetPlate", "Delphi_FreeGetPlate"}));
 }
