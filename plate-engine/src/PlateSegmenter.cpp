@@ -194,6 +194,16 @@ std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey
                                        int top, int bottom, const cv::Mat& toPicture,
                                        double zoom, cv::Size pictureSize);
 
+// How the upright crop maps back to the picture.
+struct Crop {
+  cv::Mat toPicture;
+  double zoom;
+  cv::Size pictureSize;
+};
+
+// The crop's characters cut along each plausible layout, or nothing.
+std::vector<SegmentedPlate> cutGrey(const cv::Mat& grey, const Crop& crop);
+
 }  // namespace
 
 std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
@@ -211,8 +221,21 @@ std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
   cv::Mat upright;
   cv::warpAffine(bgr, upright, toCrop, cv::Size(cropWidth, kCropHeight),
                  cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  cv::Mat toPicture;
+  cv::invertAffineTransform(toCrop, toPicture);
+  const Crop crop{toPicture, zoom, bgr.size()};
   const cv::Mat grey = characterGrey(upright);
+  auto plates = cutGrey(grey, crop);
+  // The polarity is misjudged on washed-out or dim plates whose ground
+  // fills few whole columns: the other one is tried before giving up.
+  if (plates.empty()) plates = cutGrey(255 - grey, crop);
+  return plates;
+}
 
+namespace {
+
+std::vector<SegmentedPlate> cutGrey(const cv::Mat& grey, const Crop& crop) {
+  const int cropWidth = grey.cols;
   std::vector<Stroke> strokes = findStrokes(grey);
   if (strokes.size() < 3) return {};
   std::vector<double> heights;
@@ -234,19 +257,15 @@ std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
   const int bottom = std::min(kCropHeight, static_cast<int>(median(bottoms)) + 1);
   if (bottom - top < 6) return {};
 
-  cv::Mat toPicture;
-  cv::invertAffineTransform(toCrop, toPicture);
   std::vector<SegmentedPlate> plates;
   for (LayoutFit fit : fitLayouts(strokes, strokeHeight, cropWidth)) {
     refineLayout(fit, strokes);
     scoreFit(fit, strokes);
-    auto plate = cutAlong(fit, grey, top, bottom, toPicture, zoom, bgr.size());
+    auto plate = cutAlong(fit, grey, top, bottom, crop.toPicture, crop.zoom, crop.pictureSize);
     if (plate) plates.push_back(std::move(*plate));
   }
   return plates;
 }
-
-namespace {
 
 std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey,
                                        int top, int bottom, const cv::Mat& toPicture,
