@@ -204,13 +204,11 @@ struct Crop {
 // The crop's characters cut along each plausible layout, or nothing.
 std::vector<SegmentedPlate> cutGrey(const cv::Mat& grey, const Crop& crop);
 
-}  // namespace
-
-std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
-                                         const PlateCandidate& candidate) {
-  const cv::RotatedRect& box = candidate.box;
-  const double boxWidth = box.size.width * 1.08;
-  const double boxHeight = box.size.height * 1.2;
+// The box, grown by the two margins, turned upright and cut.
+std::vector<SegmentedPlate> cutWithMargin(const cv::Mat& bgr, const cv::RotatedRect& box,
+                                          double widthMargin, double heightMargin) {
+  const double boxWidth = box.size.width * widthMargin;
+  const double boxHeight = box.size.height * heightMargin;
   if (boxHeight < 6 || boxWidth < 12) return {};
   const double zoom = kCropHeight / boxHeight;
   const int cropWidth = std::clamp(static_cast<int>(std::lround(boxWidth * zoom)),
@@ -229,6 +227,17 @@ std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
   // The polarity is misjudged on washed-out or dim plates whose ground
   // fills few whole columns: the other one is tried before giving up.
   if (plates.empty()) plates = cutGrey(255 - grey, crop);
+  return plates;
+}
+
+}  // namespace
+
+std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
+                                         const PlateCandidate& candidate) {
+  auto plates = cutWithMargin(bgr, candidate.box, 1.08, 1.2);
+  // A box found on part of the plate (a faded end, a shadow across it) cuts
+  // characters off; a wider crop around it is tried before giving up.
+  if (plates.empty()) plates = cutWithMargin(bgr, candidate.box, 1.4, 1.35);
   return plates;
 }
 
