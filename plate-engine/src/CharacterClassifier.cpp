@@ -74,12 +74,33 @@ CharacterGuess CharacterClassifier::choose(const std::vector<double>& values,
   return {labels_[best], 1.0 / (1.0 + std::exp(-2.0 * margin))};
 }
 
-CharacterGuess CharacterClassifier::classify(const cv::Mat& character,
-                                             Slot slot) const {
+std::vector<bool> CharacterClassifier::allowedIn(Slot slot) const {
   std::vector<bool> allowed(labels_.size());
   for (std::size_t i = 0; i < labels_.size(); ++i)
     allowed[i] = isAllowed(slot, labels_[i]);
-  return choose(decisions(characterFeatures(character)), allowed);
+  return allowed;
+}
+
+CharacterGuess CharacterClassifier::classify(const cv::Mat& character,
+                                             Slot slot) const {
+  return choose(decisions(characterFeatures(character)), allowedIn(slot));
+}
+
+std::vector<CharacterGuess> CharacterClassifier::classify(
+    const std::vector<cv::Mat>& characters, const std::vector<Slot>& slots) const {
+  if (characters.empty() || characters.size() != slots.size()) return {};
+  cv::Mat features;
+  for (const cv::Mat& character : characters)
+    features.push_back(characterFeatures(character));
+  const cv::Mat products = weights_ * features.t();  // one column per character
+  std::vector<CharacterGuess> guesses;
+  std::vector<double> values(offsets_.size());
+  for (int c = 0; c < products.cols; ++c) {
+    for (std::size_t pair = 0; pair < values.size(); ++pair)
+      values[pair] = products.at<float>(static_cast<int>(pair), c) - offsets_[pair];
+    guesses.push_back(choose(values, allowedIn(slots[static_cast<std::size_t>(c)])));
+  }
+  return guesses;
 }
 
 int CharacterClassifier::classIndex(const cv::Mat& features) const {

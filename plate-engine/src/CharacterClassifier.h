@@ -33,6 +33,11 @@ class CharacterClassifier {
   // other allowed labels.
   CharacterGuess classify(const cv::Mat& character, Slot slot) const;
 
+  // Each character in its own slot, as classify() would; one matrix product
+  // serves them all.
+  std::vector<CharacterGuess> classify(const std::vector<cv::Mat>& characters,
+                                       const std::vector<Slot>& slots) const;
+
   // The class index the classifier gives, among all labels (for training).
   int classIndex(const cv::Mat& features) const;
 
@@ -43,6 +48,7 @@ class CharacterClassifier {
 
  private:
   std::vector<double> decisions(const cv::Mat& features) const;
+  std::vector<bool> allowedIn(Slot slot) const;
   CharacterGuess choose(const std::vector<double>& decisions,
                         const std::vector<bool>& allowed) const;
 

@@ -2,6 +2,8 @@
 
 #include "PlateSegmenter.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 
 namespace plate {
@@ -21,6 +23,19 @@ Slot slotAt(int position, PlateColour colour) {
   if (position == kPlateCharacters - 1 && colour == PlateColour::Yellow)
     return Slot::LastOfYellowPlate;
   return Slot::LetterOrDigit;
+}
+
+// The share of the plate rectangle that has a plate's blue or yellow, taken
+// loosely so that faded and dim plates keep most of theirs; grey text on a
+// wall or a picture's date stamp has none.
+double plateColourShare(const cv::Mat& bgr, const cv::Rect& bounds) {
+  const cv::Rect area = bounds & cv::Rect(0, 0, bgr.cols, bgr.rows);
+  if (area.empty()) return 0;
+  cv::Mat hsv, blue, yellow;
+  cv::cvtColor(bgr(area), hsv, cv::COLOR_BGR2HSV);
+  cv::inRange(hsv, cv::Scalar(80, 35, 30), cv::Scalar(130, 255, 255), blue);
+  cv::inRange(hsv, cv::Scalar(12, 50, 60), cv::Scalar(35, 255, 255), yellow);
+  return static_cast<double>(cv::countNonZero(blue | yellow)) / area.area();
 }
 
 }  // namespace
@@ -52,13 +67,19 @@ std::optional<PlateReading> PlateReader::readCharacters(
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
   const double typicalContrast = sorted[sorted.size() / 2];
 
+  std::vector<Slot> slots;
+  for (int i = 1; i < static_cast<int>(characters.size()); ++i)
+    slots.push_back(slotAt(i, colour));
+  std::vector<CharacterGuess> guesses = characters_.classify(
+      std::vector<cv::Mat>(characters.begin() + 1, characters.end()), slots);
+  guesses.insert(guesses.begin(), provinces_.classify(characters.front(), Slot::Province));
+  if (guesses.size() != characters.size()) return std::nullopt;
+
   PlateReading reading;
   double lowest = 1, sum = 0;
   for (int i = 0; i < static_cast<int>(characters.size()); ++i) {
     const Slot slot = slotAt(i, colour);
-    CharacterGuess guess = slot == Slot::Province
-                               ? provinces_.classify(characters[i], slot)
-                               : characters_.classify(characters[i], slot);
+    CharacterGuess& guess = guesses[static_cast<std::size_t>(i)];
     if (guess.label.empty()) return std::nullopt;
     if (contrasts[i] < kBlankContrast * typicalContrast) guess.probability = 0;
     if (slot == Slot::Province && guess.probability < kProvinceTrust &&
@@ -87,6 +108,7 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
       reading->bounds = plate.bounds;
       reading->score *=
           0.8 + 0.2 * static_cast<double>(plate.matchedSlots) / kPlateCharacters;
+      reading->score *= 0.85 + 0.15 * std::min(1.0, 2 * plateColourShare(bgr, plate.bounds));
       if (!best || reading->score > best->score) best = std::move(reading);
     }
   }
