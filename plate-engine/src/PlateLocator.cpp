@@ -12,6 +12,7 @@ namespace {
 constexpr int kSearchSide = 1024;  // longer side of the searched copy
 constexpr std::size_t kMaxColourCandidates = 12;
 constexpr std::size_t kMaxEdgeCandidates = 10;
+constexpr std::size_t kMaxPaleCandidates = 4;
 
 struct ScoredCandidate {
   PlateCandidate candidate;
@@ -29,6 +30,14 @@ cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour, bool strict) {
   else
     cv::inRange(hsv, cv::Scalar(12, saturation, std::max(value, 70)),
                 cv::Scalar(35, 255, 255), mask);
+  return mask;
+}
+
+// Blue plates in dusk or haze keep their hue but little of their
+// saturation; only the plate blue proper is taken, not the cyan.
+cv::Mat paleBlueMask(const cv::Mat& hsv) {
+  cv::Mat mask;
+  cv::inRange(hsv, cv::Scalar(100, 25, 30), cv::Scalar(128, 255, 255), mask);
   return mask;
 }
 
@@ -129,6 +138,11 @@ std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
   cv::Mat hsv;
   cv::cvtColor(small, hsv, cv::COLOR_BGR2HSV);
 
+  std::vector<ScoredCandidate> byPaleBlue;
+  for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
+    collect(closed(paleBlueMask(hsv), kernel), hsv, PlateColour::Blue, 1.0 / reduce,
+            byPaleBlue);
+
   std::vector<ScoredCandidate> byColour;
   for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow}) {
     for (const bool strict : {false, true}) {
@@ -155,6 +169,7 @@ std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
   std::vector<PlateCandidate> candidates;
   takeBest(byColour, kMaxColourCandidates, candidates);
   takeBest(byEdges, kMaxEdgeCandidates, candidates);
+  takeBest(byPaleBlue, kMaxPaleCandidates, candidates);
   return candidates;
 }
 

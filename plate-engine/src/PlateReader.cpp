@@ -16,6 +16,8 @@ constexpr double kProvinceTrust = 0.5;
 constexpr double kBlankContrast = 0.4;
 // Readings scoring below this are not reported as plates.
 constexpr double kMinimumScore = 0.35;
+// Seven characters need a few pixels each: a narrower cut is noise.
+constexpr int kMinimumPlateWidth = 30;
 
 Slot slotAt(int position, PlateColour colour) {
   if (position == 0) return Slot::Province;
@@ -103,6 +105,7 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   std::optional<PlateReading> best;
   for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
     for (const SegmentedPlate& plate : segmentPlate(bgr, candidate)) {
+      if (plate.bounds.width < kMinimumPlateWidth) continue;
       auto reading = readCharacters(plate.characters, candidate.colour);
       if (!reading) continue;
       reading->bounds = plate.bounds;
