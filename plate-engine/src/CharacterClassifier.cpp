@@ -41,10 +41,11 @@ void CharacterClassifier::save(const std::string& modelPath, const cv::Mat& weig
 }
 
 std::vector<double> CharacterClassifier::decisions(const cv::Mat& features) const {
-  cv::Mat products = weights_ * features.t();
+  // Row by row: OpenCV's dot product is vectorised, and for one feature
+  // vector it is faster than a matrix product handed to BLAS.
   std::vector<double> values(offsets_.size());
   for (std::size_t pair = 0; pair < values.size(); ++pair)
-    values[pair] = products.at<float>(static_cast<int>(pair)) - offsets_[pair];
+    values[pair] = weights_.row(static_cast<int>(pair)).dot(features) - offsets_[pair];
   return values;
 }
 
@@ -84,23 +85,6 @@ std::vector<bool> CharacterClassifier::allowedIn(Slot slot) const {
 CharacterGuess CharacterClassifier::classify(const cv::Mat& character,
                                              Slot slot) const {
   return choose(decisions(characterFeatures(character)), allowedIn(slot));
-}
-
-std::vector<CharacterGuess> CharacterClassifier::classify(
-    const std::vector<cv::Mat>& characters, const std::vector<Slot>& slots) const {
-  if (characters.empty() || characters.size() != slots.size()) return {};
-  cv::Mat features;
-  for (const cv::Mat& character : characters)
-    features.push_back(characterFeatures(character));
-  const cv::Mat products = weights_ * features.t();  // one column per character
-  std::vector<CharacterGuess> guesses;
-  std::vector<double> values(offsets_.size());
-  for (int c = 0; c < products.cols; ++c) {
-    for (std::size_t pair = 0; pair < values.size(); ++pair)
-      values[pair] = products.at<float>(static_cast<int>(pair), c) - offsets_[pair];
-    guesses.push_back(choose(values, allowedIn(slots[static_cast<std::size_t>(c)])));
-  }
-  return guesses;
 }
 
 int CharacterClassifier::classIndex(const cv::Mat& features) const {

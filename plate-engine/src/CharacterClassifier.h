@@ -1,8 +1,8 @@
 // A trained character classifier: a linear support vector machine (trained
 // by OpenCV's SVM, one against one) over the character features. The model
-// file holds one weight row and one offset per pair of classes; they are
-// evaluated as one matrix product, which also gives the margins from which
-// the probability of a character is taken.
+// file holds one weight row and one offset per pair of classes; each pair's
+// decision is one dot product, and the decisions also give the margins from
+// which the probability of a character is taken.
 #pragma once
 
 #include "PlateAlphabet.h"
@@ -32,11 +32,6 @@ class CharacterClassifier {
   // The label allowed in the slot that wins the most contests against the
   // other allowed labels.
   CharacterGuess classify(const cv::Mat& character, Slot slot) const;
-
-  // Each character in its own slot, as classify() would; one matrix product
-  // serves them all.
-  std::vector<CharacterGuess> classify(const std::vector<cv::Mat>& characters,
-                                       const std::vector<Slot>& slots) const;
 
   // The class index the classifier gives, among all labels (for training).
   int classIndex(const cv::Mat& features) const;

@@ -69,19 +69,13 @@ std::optional<PlateReading> PlateReader::readCharacters(
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
   const double typicalContrast = sorted[sorted.size() / 2];
 
-  std::vector<Slot> slots;
-  for (int i = 1; i < static_cast<int>(characters.size()); ++i)
-    slots.push_back(slotAt(i, colour));
-  std::vector<CharacterGuess> guesses = characters_.classify(
-      std::vector<cv::Mat>(characters.begin() + 1, characters.end()), slots);
-  guesses.insert(guesses.begin(), provinces_.classify(characters.front(), Slot::Province));
-  if (guesses.size() != characters.size()) return std::nullopt;
-
   PlateReading reading;
   double lowest = 1, sum = 0;
   for (int i = 0; i < static_cast<int>(characters.size()); ++i) {
     const Slot slot = slotAt(i, colour);
-    CharacterGuess& guess = guesses[static_cast<std::size_t>(i)];
+    CharacterGuess guess = slot == Slot::Province
+                               ? provinces_.classify(characters[i], slot)
+                               : characters_.classify(characters[i], slot);
     if (guess.label.empty()) return std::nullopt;
     if (contrasts[i] < kBlankContrast * typicalContrast) guess.probability = 0;
     if (slot == Slot::Province && guess.probability < kProvinceTrust &&
