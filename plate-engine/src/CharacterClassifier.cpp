@@ -41,10 +41,11 @@ void CharacterClassifier::save(const std::string& modelPath, const cv::Mat& weig
 }
 
 std::vector<double> CharacterClassifier::decisions(const cv::Mat& features) const {
-  cv::Mat products = weights_ * features.t();
+  // Row by row: OpenCV's dot product is vectorised, and for one feature
+  // vector it is faster than a matrix product handed to BLAS.
   std::vector<double> values(offsets_.size());
   for (std::size_t pair = 0; pair < values.size(); ++pair)
-    values[pair] = products.at<float>(static_cast<int>(pair)) - offsets_[pair];
+    values[pair] = weights_.row(static_cast<int>(pair)).dot(features) - offsets_[pair];
   return values;
 }
 
@@ -74,12 +75,16 @@ CharacterGuess CharacterClassifier::choose(const std::vector<double>& values,
   return {labels_[best], 1.0 / (1.0 + std::exp(-2.0 * margin))};
 }
 
-CharacterGuess CharacterClassifier::classify(const cv::Mat& character,
-                                             Slot slot) const {
+std::vector<bool> CharacterClassifier::allowedIn(Slot slot) const {
   std::vector<bool> allowed(labels_.size());
   for (std::size_t i = 0; i < labels_.size(); ++i)
     allowed[i] = isAllowed(slot, labels_[i]);
-  return choose(decisions(characterFeatures(character)), allowed);
+  return allowed;
+}
+
+CharacterGuess CharacterClassifier::classify(const cv::Mat& character,
+                                             Slot slot) const {
+  return choose(decisions(characterFeatures(character)), allowedIn(slot));
 }
 
 int CharacterClassifier::classIndex(const cv::Mat& features) const {

@@ -1,8 +1,8 @@
 // A trained character classifier: a linear support vector machine (trained
 // by OpenCV's SVM, one against one) over the character features. The model
-// file holds one weight row and one offset per pair of classes; they are
-// evaluated as one matrix product, which also gives the margins from which
-// the probability of a character is taken.
+// file holds one weight row and one offset per pair of classes; each pair's
+// decision is one dot product, and the decisions also give the margins from
+// which the probability of a character is taken.
 #pragma once
 
 #include "PlateAlphabet.h"
@@ -43,6 +43,7 @@ class CharacterClassifier {
 
  private:
   std::vector<double> decisions(const cv::Mat& features) const;
+  std::vector<bool> allowedIn(Slot slot) const;
   CharacterGuess choose(const std::vector<double>& decisions,
                         const std::vector<bool>& allowed) const;
 

@@ -12,18 +12,32 @@ namespace {
 constexpr int kSearchSide = 1024;  // longer side of the searched copy
 constexpr std::size_t kMaxColourCandidates = 12;
 constexpr std::size_t kMaxEdgeCandidates = 10;
+constexpr std::size_t kMaxPaleCandidates = 4;
 
 struct ScoredCandidate {
   PlateCandidate candidate;
   double score;
 };
 
-cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour) {
+// The loose mask takes dim and faded plates; the strict one keeps a vivid
+// plate apart from a dark blue or black car body that the loose one joins
+// to it.
+cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour, bool strict) {
+  const int saturation = strict ? 130 : 70, value = strict ? 90 : 45;
   cv::Mat mask;
   if (colour == PlateColour::Blue)  // blue, and the cyan of some older plates
-    cv::inRange(hsv, cv::Scalar(80, 70, 45), cv::Scalar(128, 255, 255), mask);
+    cv::inRange(hsv, cv::Scalar(80, saturation, value), cv::Scalar(128, 255, 255), mask);
   else
-    cv::inRange(hsv, cv::Scalar(12, 70, 70), cv::Scalar(35, 255, 255), mask);
+    cv::inRange(hsv, cv::Scalar(12, saturation, std::max(value, 70)),
+                cv::Scalar(35, 255, 255), mask);
+  return mask;
+}
+
+// Blue plates in dusk or haze keep their hue but little of their
+// saturation; only the plate blue proper is taken, not the cyan.
+cv::Mat paleBlueMask(const cv::Mat& hsv) {
+  cv::Mat mask;
+  cv::inRange(hsv, cv::Scalar(100, 25, 30), cv::Scalar(128, 255, 255), mask);
   return mask;
 }
 
@@ -124,13 +138,20 @@ std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
   cv::Mat hsv;
   cv::cvtColor(small, hsv, cv::COLOR_BGR2HSV);
 
+  std::vector<ScoredCandidate> byPaleBlue;
+  for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
+    collect(closed(paleBlueMask(hsv), kernel), hsv, PlateColour::Blue, 1.0 / reduce,
+            byPaleBlue);
+
   std::vector<ScoredCandidate> byColour;
   for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow}) {
-    const cv::Mat mask = colourMask(hsv, colour);
-    // Characters cut holes into the plate colour; closing fills them. Two
-    // sizes serve small and large plates.
-    for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
-      collect(closed(mask, kernel), hsv, colour, 1.0 / reduce, byColour);
+    for (const bool strict : {false, true}) {
+      const cv::Mat mask = colourMask(hsv, colour, strict);
+      // Characters cut holes into the plate colour; closing fills them. Two
+      // sizes serve small and large plates.
+      for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
+        collect(closed(mask, kernel), hsv, colour, 1.0 / reduce, byColour);
+    }
   }
 
   // Plates whose colour is lost to light or dirt still show as a dense row
@@ -148,6 +169,7 @@ std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
   std::vector<PlateCandidate> candidates;
   takeBest(byColour, kMaxColourCandidates, candidates);
   takeBest(byEdges, kMaxEdgeCandidates, candidates);
+  takeBest(byPaleBlue, kMaxPaleCandidates, candidates);
   return candidates;
 }
 

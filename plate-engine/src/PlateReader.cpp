@@ -2,6 +2,8 @@
 
 #include "PlateSegmenter.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 
 namespace plate {
@@ -14,6 +16,8 @@ constexpr double kProvinceTrust = 0.5;
 constexpr double kBlankContrast = 0.4;
 // Readings scoring below this are not reported as plates.
 constexpr double kMinimumScore = 0.35;
+// Seven characters need a few pixels each: a narrower cut is noise.
+constexpr int kMinimumPlateWidth = 30;
 
 Slot slotAt(int position, PlateColour colour) {
   if (position == 0) return Slot::Province;
@@ -21,6 +25,19 @@ Slot slotAt(int position, PlateColour colour) {
   if (position == kPlateCharacters - 1 && colour == PlateColour::Yellow)
     return Slot::LastOfYellowPlate;
   return Slot::LetterOrDigit;
+}
+
+// The share of the plate rectangle that has a plate's blue or yellow, taken
+// loosely so that faded and dim plates keep most of theirs; grey text on a
+// wall or a picture's date stamp has none.
+double plateColourShare(const cv::Mat& bgr, const cv::Rect& bounds) {
+  const cv::Rect area = bounds & cv::Rect(0, 0, bgr.cols, bgr.rows);
+  if (area.empty()) return 0;
+  cv::Mat hsv, blue, yellow;
+  cv::cvtColor(bgr(area), hsv, cv::COLOR_BGR2HSV);
+  cv::inRange(hsv, cv::Scalar(80, 35, 30), cv::Scalar(130, 255, 255), blue);
+  cv::inRange(hsv, cv::Scalar(12, 50, 60), cv::Scalar(35, 255, 255), yellow);
+  return static_cast<double>(cv::countNonZero(blue | yellow)) / area.area();
 }
 
 }  // namespace
@@ -82,11 +99,13 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   std::optional<PlateReading> best;
   for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
     for (const SegmentedPlate& plate : segmentPlate(bgr, candidate)) {
+      if (plate.bounds.width < kMinimumPlateWidth) continue;
       auto reading = readCharacters(plate.characters, candidate.colour);
       if (!reading) continue;
       reading->bounds = plate.bounds;
       reading->score *=
           0.8 + 0.2 * static_cast<double>(plate.matchedSlots) / kPlateCharacters;
+      reading->score *= 0.85 + 0.15 * std::min(1.0, 2 * plateColourShare(bgr, plate.bounds));
       if (!best || reading->score > best->score) best = std::move(reading);
     }
   }

@@ -194,13 +194,21 @@ std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey
                                        int top, int bottom, const cv::Mat& toPicture,
                                        double zoom, cv::Size pictureSize);
 
-}  // namespace
+// How the upright crop maps back to the picture.
+struct Crop {
+  cv::Mat toPicture;
+  double zoom;
+  cv::Size pictureSize;
+};
 
-std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
-                                         const PlateCandidate& candidate) {
-  const cv::RotatedRect& box = candidate.box;
-  const double boxWidth = box.size.width * 1.08;
-  const double boxHeight = box.size.height * 1.2;
+// The crop's characters cut along each plausible layout, or nothing.
+std::vector<SegmentedPlate> cutGrey(const cv::Mat& grey, const Crop& crop);
+
+// The box, grown by the two margins, turned upright and cut.
+std::vector<SegmentedPlate> cutWithMargin(const cv::Mat& bgr, const cv::RotatedRect& box,
+                                          double widthMargin, double heightMargin) {
+  const double boxWidth = box.size.width * widthMargin;
+  const double boxHeight = box.size.height * heightMargin;
   if (boxHeight < 6 || boxWidth < 12) return {};
   const double zoom = kCropHeight / boxHeight;
   const int cropWidth = std::clamp(static_cast<int>(std::lround(boxWidth * zoom)),
@@ -211,8 +219,32 @@ std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
   cv::Mat upright;
   cv::warpAffine(bgr, upright, toCrop, cv::Size(cropWidth, kCropHeight),
                  cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  cv::Mat toPicture;
+  cv::invertAffineTransform(toCrop, toPicture);
+  const Crop crop{toPicture, zoom, bgr.size()};
   const cv::Mat grey = characterGrey(upright);
+  auto plates = cutGrey(grey, crop);
+  // The polarity is misjudged on washed-out or dim plates whose ground
+  // fills few whole columns: the other one is tried before giving up.
+  if (plates.empty()) plates = cutGrey(255 - grey, crop);
+  return plates;
+}
 
+}  // namespace
+
+std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
+                                         const PlateCandidate& candidate) {
+  auto plates = cutWithMargin(bgr, candidate.box, 1.08, 1.2);
+  // A box found on part of the plate (a faded end, a shadow across it) cuts
+  // characters off; a wider crop around it is tried before giving up.
+  if (plates.empty()) plates = cutWithMargin(bgr, candidate.box, 1.4, 1.35);
+  return plates;
+}
+
+namespace {
+
+std::vector<SegmentedPlate> cutGrey(const cv::Mat& grey, const Crop& crop) {
+  const int cropWidth = grey.cols;
   std::vector<Stroke> strokes = findStrokes(grey);
   if (strokes.size() < 3) return {};
   std::vector<double> heights;
@@ -234,19 +266,15 @@ std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
   const int bottom = std::min(kCropHeight, static_cast<int>(median(bottoms)) + 1);
   if (bottom - top < 6) return {};
 
-  cv::Mat toPicture;
-  cv::invertAffineTransform(toCrop, toPicture);
   std::vector<SegmentedPlate> plates;
   for (LayoutFit fit : fitLayouts(strokes, strokeHeight, cropWidth)) {
     refineLayout(fit, strokes);
     scoreFit(fit, strokes);
-    auto plate = cutAlong(fit, grey, top, bottom, toPicture, zoom, bgr.size());
+    auto plate = cutAlong(fit, grey, top, bottom, crop.toPicture, crop.zoom, crop.pictureSize);
     if (plate) plates.push_back(std::move(*plate));
   }
   return plates;
 }
-
-namespace {
 
 std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey,
                                        int top, int bottom, const cv::Mat& toPicture,

@@ -1,6 +1,6 @@
 // Trains the engine's two character classifiers and writes them:
 //   plate-train --dev <labelled photo folder> --out <model folder>
-//               [--plates N] [--seed S]
+//               [--plates N] [--seed S] [--c C]
 // Samples come from synthetic plates in synthetic scenes and from the
 // development photographs that are not held out, all cut into characters by
 // the engine's own locator and segmenter, so training sees what reading sees.
@@ -161,7 +161,7 @@ void addDevPhotos(Samples& samples, const std::string& folder, std::mt19937& ran
               photos);
 }
 
-cv::Ptr<cv::ml::SVM> train(const SampleSet& set, std::size_t classes) {
+cv::Ptr<cv::ml::SVM> train(const SampleSet& set, std::size_t classes, double penalty) {
   std::vector<int> counts(classes, 0);
   for (const int c : set.classes) ++counts[static_cast<std::size_t>(c)];
   if (std::find(counts.begin(), counts.end(), 0) != counts.end())
@@ -169,7 +169,7 @@ cv::Ptr<cv::ml::SVM> train(const SampleSet& set, std::size_t classes) {
   auto svm = cv::ml::SVM::create();
   svm->setType(cv::ml::SVM::C_SVC);
   svm->setKernel(cv::ml::SVM::LINEAR);
-  svm->setC(0.1);
+  svm->setC(penalty);
   svm->train(set.features, cv::ml::ROW_SAMPLE, cv::Mat(set.classes, true));
   return svm;
 }
@@ -177,8 +177,8 @@ cv::Ptr<cv::ml::SVM> train(const SampleSet& set, std::size_t classes) {
 // Writes the model, reads it back as the engine does and reports how often
 // it is right on its own samples.
 void trainAndSave(const SampleSet& set, const std::vector<std::string>& labels,
-                  const std::string& path) {
-  const auto svm = train(set, labels.size());
+                  const std::string& path, double c) {
+  const auto svm = train(set, labels.size(), c);
   // A linear SVM keeps one weight vector per pair of classes.
   cv::Mat weights;
   svm->getSupportVectors().convertTo(weights, CV_32F);
@@ -210,14 +210,16 @@ int main(int argc, char** argv) {
   std::string dev, out;
   int plates = 3000;
   unsigned seed = 7;
+  double c = 0.1;  // the SVM's penalty for misclassified samples
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--dev")) dev = argv[i + 1];
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
     else if (!std::strcmp(argv[i], "--plates")) plates = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--c")) c = std::atof(argv[i + 1]);
   }
   if (dev.empty() || out.empty()) {
-    std::fprintf(stderr, "usage: %s --dev <folder> --out <model folder> [--plates N] [--seed S]\n",
+    std::fprintf(stderr, "usage: %s --dev <folder> --out <model folder> [--plates N] [--seed S] [--c C]\n",
                  argv[0]);
     return 2;
   }
@@ -231,8 +233,8 @@ int main(int argc, char** argv) {
     std::printf("samples: %d province, %d other characters\n",
                 samples.provinces.features.rows, samples.others.features.rows);
 
-    trainAndSave(samples.provinces, provinceLabels(), out + "/province.yml.gz");
-    trainAndSave(samples.others, characterLabels(), out + "/character.yml.gz");
+    trainAndSave(samples.provinces, provinceLabels(), out + "/province.yml.gz", c);
+    trainAndSave(samples.others, characterLabels(), out + "/character.yml.gz", c);
     std::printf("models written to %s\n", out.c_str());
     return 0;
   } catch (const std::exception& e) {
