@@ -3,10 +3,12 @@
 
 #include "platform/Text.h"
 #include "platform/gbk/Gbk.h"
-#include "tests/support/BmpWriter.h"
+#include "tests/bitmap/BmpFixture.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {
+
+std::string asText(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 namespace fs = std::filesystem;
 
@@ -114,7 +116,7 @@ TEST_F(FolderList, ListKeepsItsEntriesWhenTheModeChangesAndTheClickRunsTheNewMod
 }
 
 TEST_F(FolderList, NamesListAsTheirCharactersAndReachTheEngineAsGbk) {
-  const std::string frame = Bmp24(768, 288, PlacePixel);
+  const std::string frame = asText(fixture::bgr24(768, 288));
   dir.write("车牌.bmp", frame);                  // UTF-8 on disk
   dir.write("\xD4\xC1" "A.bmp", frame);          // legacy GBK bytes on disk
   dir.write("\xEA\xB0\x80.bmp", frame);          // a Hangul syllable GBK cannot hold

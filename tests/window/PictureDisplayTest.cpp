@@ -4,7 +4,7 @@
 #include "JpegFixture.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/gbk/Gbk.h"
-#include "tests/support/BmpWriter.h"
+#include "tests/bitmap/BmpFixture.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST_F(PictureDisplay, DamagedJpegShowsWhatWasDecodedAndReportsOnceAfterThePaint
 }
 
 TEST_F(PictureDisplay, RawPixelModeReadsTheBitmapAgainForThePicture) {
-  dir.write("frame.bmp", Bmp24(800, 300, PlacePixel));
+  dir.write("frame.bmp", bytes(fixture::bgr24(800, 300)));
   TForm1& window = createWindow();
   window.RadioButton3->SetChecked(true);
   click(window, "frame.bmp");

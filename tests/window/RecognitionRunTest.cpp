@@ -2,10 +2,12 @@
 
 #include "platform/gbk/Gbk.h"
 #include "platform/sysutils/TickCount.h"
-#include "tests/support/BmpWriter.h"
+#include "tests/bitmap/BmpFixture.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {
+
+std::string asText(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 class RecognitionRun : public WindowTest {
  protected:
@@ -29,7 +31,7 @@ class RecognitionRun : public WindowTest {
     return {recording::calls().begin() + 1, recording::calls().end()};
   }
 
-  const std::string frame = Bmp24(768, 288, PlacePixel);
+  const std::string frame = asText(fixture::bgr24(768, 288));
 };
 
 struct ModeCase {
@@ -132,11 +134,11 @@ TEST_F(RecognitionRun, RawPixelsAreTheBitmapBottomRowFirst) {
   ASSERT_EQ(pixels.size(), 663552u);
   for (size_t row : {0u, 143u, 287u})
     for (int x : {0, 300, 767}) {
-      Bgr expected = PlacePixel(x, static_cast<int>(287 - row));
+      auto [blue, green, red] = fixture::pixelAt(x, static_cast<int>(287 - row));
       size_t at = row * 2304 + static_cast<size_t>(x) * 3;
-      ASSERT_EQ(pixels[at], expected.blue);
-      ASSERT_EQ(pixels[at + 1], expected.green);
-      ASSERT_EQ(pixels[at + 2], expected.red);
+      ASSERT_EQ(pixels[at], blue);
+      ASSERT_EQ(pixels[at + 1], green);
+      ASSERT_EQ(pixels[at + 2], red);
     }
 }
 
@@ -160,8 +162,8 @@ TEST_P(RefusedBitmap, EndsTheRunBeforeTheEngineWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedBitmap, testing::Values(
     RefusedCase{"not_a_bitmap", "not a bitmap at all", "Bitmap image is not valid."},
-    RefusedCase{"too_few_rows", Bmp24(768, 287, PlacePixel), "Scan line index out of range."},
-    RefusedCase{"too_narrow", Bmp24(767, 288, PlacePixel),
+    RefusedCase{"too_few_rows", asText(fixture::bgr24(768, 287)), "Scan line index out of range."},
+    RefusedCase{"too_narrow", asText(fixture::bgr24(767, 288)),
                 "Bitmap is 767 pixels wide; the recognition needs 768."}),
     [](const auto& param) { return std::string(param.param.name); });
 
