@@ -7,7 +7,6 @@
 
 #include "platform/Exception.h"
 #include "platform/dirsearch/DirectorySearch.h"
-#include "platform/dirsearch/DiskPath.h"
 #include "platform/dirsearch/FileNameOrder.h"
 #include "platform/gbk/Gbk.h"
 
@@ -17,11 +16,11 @@ std::vector<ImageFile> listImages(const std::string& diskFolder, const std::stri
   // The search itself gives no entries for a folder it cannot read; say why.
   DIR* dir = ::opendir(diskFolder.c_str());
   if (!dir)
-    throw platform::Exception("cannot read the folder " + platform::GbkPathFromDisk(diskFolder) +
+    throw platform::Exception("cannot read the folder " + gbk::fromDiskPath(diskFolder) +
                               ": " + std::strerror(errno));
   ::closedir(dir);
 
-  std::string gbkFolder = platform::GbkPathFromDisk(diskFolder);
+  std::string gbkFolder = gbk::fromDiskPath(diskFolder);
   if (gbkFolder.empty() || gbkFolder.back() != '/') gbkFolder += '/';
   // Ordinary files, read-only ones too: no folders, no hidden names.
   std::vector<std::string> names =

@@ -2,8 +2,8 @@
 
 #include "platform/Exception.h"
 #include "platform/dirsearch/DirectorySearch.h"
-#include "platform/dirsearch/DiskPath.h"
 #include "platform/gbk/Gbk.h"
+#include "platform/sysutils/SysUtils.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,11 +32,6 @@ class FixedHeightDelegate : public QStyledItemDelegate {
   const int& height_;
 };
 
-std::string currentDirectory() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? GbkPathFromDisk(buffer) : std::string();
-}
-
 std::string withoutTrailingSlashes(std::string folder) {
   // "/" is below every GBK trail byte, so a byte test is safe.
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -51,7 +46,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 }  // namespace
 
 TFileListBox::TFileListBox(QWidget* parent)
-    : QListView(parent), model_(this), directory_(currentDirectory()) {
+    : QListView(parent), model_(this), directory_(GetCurrentDir()) {
   setModel(&model_);
   setItemDelegate(new FixedHeightDelegate(itemHeight_, this));
   setUniformItemSizes(true);

@@ -1,6 +1,5 @@
 #include "platform/filelist/TOpenDialog.h"
 
-#include "platform/dirsearch/DiskPath.h"
 #include "platform/gbk/Gbk.h"
 
 #include <QFile>
@@ -26,7 +25,7 @@ std::optional<std::string> TOpenDialog::showDialog() const {
     dialog.selectFile(path);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return GbkPathFromDisk(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+  return gbk::fromDiskPath(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }
 
 }  // namespace platform

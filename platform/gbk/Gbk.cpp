@@ -115,6 +115,18 @@ std::string fromDiskName(std::string_view diskName) {
   return isValidUtf8(diskName) ? fromUtf8(diskName) : std::string(diskName);
 }
 
+std::string fromDiskPath(std::string_view diskPath) {
+  std::string gbkPath;
+  size_t start = 0;
+  while (true) {
+    size_t slash = diskPath.find('/', start);
+    gbkPath += fromDiskName(diskPath.substr(start, slash - start));
+    if (slash == std::string_view::npos) return gbkPath;
+    gbkPath += '/';
+    start = slash + 1;
+  }
+}
+
 std::string toDiskPath(std::string_view gbkPath) {
   std::string disk;
   size_t start = 0;

@@ -20,6 +20,10 @@ std::string toUtf8(std::string_view gbkText);
 // GBK bytes as they stand.
 std::string fromDiskName(std::string_view diskName);
 
+// A path read from the system (getcwd, a file dialog): each component
+// converted as a name read from a folder.
+std::string fromDiskPath(std::string_view diskPath);
+
 // The path to hand to open(2) for a GBK path: component by component, the
 // UTF-8 form where it exists on disk, else the GBK bytes as they stand.
 std::string toDiskPath(std::string_view gbkPath);

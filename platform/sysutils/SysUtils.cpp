@@ -9,7 +9,7 @@ namespace platform {
 
 std::string GetCurrentDir() {
   std::error_code error;
-  return gbk::fromDiskName(std::filesystem::current_path(error).string());
+  return gbk::fromDiskPath(std::filesystem::current_path(error).string());
 }
 
 std::string ExpandFileName(const std::string& gbkName) {
