@@ -40,6 +40,12 @@ TEST(Gbk, DiskNamesInUtf8AreConvertedAndOthersKept) {
   EXPECT_EQ(gbk::fromDiskName("\xB3\xB5\xC5\xC6.jpg"), "\xB3\xB5\xC5\xC6.jpg");
 }
 
+TEST(Gbk, SystemPathsConvertComponentByComponent) {
+  // A UTF-8 folder holding a legacy GBK-named folder.
+  EXPECT_EQ(gbk::fromDiskPath("/车牌/\xB3\xB5/a.jpg"), "/\xB3\xB5\xC5\xC6/\xB3\xB5/a.jpg");
+  EXPECT_EQ(gbk::fromDiskPath("/"), "/");
+}
+
 TEST(Gbk, DiskPathPrefersTheUtf8NameAndFallsBackToTheBytes) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "gbk-disk-path";
