@@ -12,7 +12,7 @@ namespace {
 constexpr int kSearchSide = 1024;  // longer side of the searched copy
 constexpr std::size_t kMaxColourCandidates = 12;
 constexpr std::size_t kMaxEdgeCandidates = 10;
-constexpr std::size_t kMaxPaleCandidates = 4;
+constexpr std::size_t kMaxFaintCandidates = 4;
 
 struct ScoredCandidate {
   PlateCandidate candidate;
@@ -33,11 +33,15 @@ cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour, bool strict) {
   return mask;
 }
 
-// Blue plates in dusk or haze keep their hue but little of their
-// saturation; only the plate blue proper is taken, not the cyan.
-cv::Mat paleBlueMask(const cv::Mat& hsv) {
+// Plates in dusk, haze or shade keep their hue but lose saturation (blue)
+// or brightness (yellow). These masks also take much that is no plate, so
+// their regions are read only after all others.
+cv::Mat faintMask(const cv::Mat& hsv, PlateColour colour) {
   cv::Mat mask;
-  cv::inRange(hsv, cv::Scalar(100, 25, 30), cv::Scalar(128, 255, 255), mask);
+  if (colour == PlateColour::Blue)  // the plate blue proper, not the cyan
+    cv::inRange(hsv, cv::Scalar(100, 25, 30), cv::Scalar(128, 255, 255), mask);
+  else
+    cv::inRange(hsv, cv::Scalar(12, 70, 45), cv::Scalar(35, 255, 255), mask);
   return mask;
 }
 
@@ -138,10 +142,11 @@ std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
   cv::Mat hsv;
   cv::cvtColor(small, hsv, cv::COLOR_BGR2HSV);
 
-  std::vector<ScoredCandidate> byPaleBlue;
-  for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
-    collect(closed(paleBlueMask(hsv), kernel), hsv, PlateColour::Blue, 1.0 / reduce,
-            byPaleBlue);
+  std::vector<ScoredCandidate> byFaintColour;
+  for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow})
+    for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
+      collect(closed(faintMask(hsv, colour), kernel), hsv, colour, 1.0 / reduce,
+              byFaintColour);
 
   std::vector<ScoredCandidate> byColour;
   for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow}) {
@@ -169,7 +174,7 @@ std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
   std::vector<PlateCandidate> candidates;
   takeBest(byColour, kMaxColourCandidates, candidates);
   takeBest(byEdges, kMaxEdgeCandidates, candidates);
-  takeBest(byPaleBlue, kMaxPaleCandidates, candidates);
+  takeBest(byFaintColour, kMaxFaintCandidates, candidates);
   return candidates;
 }
 
