@@ -1,5 +1,6 @@
 #include "DevSet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -57,29 +58,20 @@ std::vector<LabelledPhoto> readDevSet(const std::string& folder) {
   return photos;
 }
 
-bool isHeldOut(const std::string& fileName) {
+int foldOf(const std::string& fileName) {
   uint32_t hash = 2166136261u;  // FNV-1a
   for (const unsigned char c : fileName) hash = (hash ^ c) * 16777619u;
-  return hash % 10 < 3;
+  return std::min(static_cast<int>(hash % 10) / 3, kFolds - 1);
+}
+
+bool isHeldOut(const std::string& fileName, int heldOutFold) {
+  return foldOf(fileName) == heldOutFold;
 }
 
 double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
   const double both = (a & b).area();
   const double either = a.area() + b.area() - both;
   return either > 0 ? both / either : 0;
-}
-
-const PlateLabel& matchingLabel(const LabelledPhoto& photo, const cv::Rect& found) {
-  const PlateLabel* best = &photo.plates.front();
-  double bestOverlap = 0;
-  for (const PlateLabel& label : photo.plates) {
-    const double overlap = overlapRatio(label.bounds, found);
-    if (overlap > bestOverlap) {
-      bestOverlap = overlap;
-      best = &label;
-    }
-  }
-  return *best;
 }
 
 }  // namespace plate

@@ -1,6 +1,8 @@
 // The labelled development photographs: labels.tsv beside them (UTF-8,
 // tab-separated: file, plate, colour, left, top, right, bottom, rotation),
-// and a fixed split that keeps about 30 % of them unseen by training.
+// and a fixed split into three folds by a hash of the file name. Fold 0
+// (about 30 %) is kept unseen by the shipped models; the other folds serve
+// cross-validation.
 // Rectangles labelled taller than wide are taken as width and height
 // exchanged around the same centre.
 #pragma once
@@ -26,12 +28,15 @@ struct LabelledPhoto {
 // Throws std::runtime_error naming the file when labels.tsv cannot be read.
 std::vector<LabelledPhoto> readDevSet(const std::string& folder);
 
-// True for the photographs kept apart from training, by a hash of the name.
-bool isHeldOut(const std::string& fileName);
+constexpr int kFolds = 3;
+
+// 0, 1 or 2, holding about 30, 30 and 40 % of the photographs.
+int foldOf(const std::string& fileName);
+
+// True for the photographs that models trained with this fold held out
+// never see.
+bool isHeldOut(const std::string& fileName, int heldOutFold = 0);
 
 double overlapRatio(const cv::Rect& a, const cv::Rect& b);  // intersection / union
-
-// The label that overlaps the rectangle most, or the one named like the file.
-const PlateLabel& matchingLabel(const LabelledPhoto& photo, const cv::Rect& found);
 
 }  // namespace plate

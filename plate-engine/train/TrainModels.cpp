@@ -1,9 +1,10 @@
 // Trains the engine's two character classifiers and writes them:
 //   plate-train --dev <labelled photo folder> --out <model folder>
-//               [--plates N] [--seed S] [--c C]
+//               [--plates N] [--seed S] [--c C] [--fold K]
 // Samples come from synthetic plates in synthetic scenes and from the
-// development photographs that are not held out, all cut into characters by
-// the engine's own locator and segmenter, so training sees what reading sees.
+// development photographs outside fold K (0 unless told), all cut into
+// characters by the engine's own locator and segmenter, so training sees what
+// reading sees.
 #include "CharacterClassifier.h"
 #include "CharacterFeatures.h"
 #include "DevSet.h"
@@ -130,10 +131,11 @@ void addSyntheticPlates(Samples& samples, int count, std::mt19937& random) {
   std::printf("synthetic plates: %d of %d cut into characters\n", used, count);
 }
 
-void addDevPhotos(Samples& samples, const std::string& folder, std::mt19937& random) {
+void addDevPhotos(Samples& samples, const std::string& folder, int heldOutFold,
+                  std::mt19937& random) {
   int photos = 0, used = 0;
   for (const LabelledPhoto& photo : readDevSet(folder)) {
-    if (isHeldOut(photo.file)) continue;
+    if (isHeldOut(photo.file, heldOutFold)) continue;
     ++photos;
     Picture picture;
     try {
@@ -211,15 +213,19 @@ int main(int argc, char** argv) {
   int plates = 3000;
   unsigned seed = 7;
   double c = 0.1;  // the SVM's penalty for misclassified samples
+  int fold = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--dev")) dev = argv[i + 1];
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
     else if (!std::strcmp(argv[i], "--plates")) plates = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--c")) c = std::atof(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--fold")) fold = std::atoi(argv[i + 1]);
   }
-  if (dev.empty() || out.empty()) {
-    std::fprintf(stderr, "usage: %s --dev <folder> --out <model folder> [--plates N] [--seed S] [--c C]\n",
+  if (dev.empty() || out.empty() || fold < 0 || fold >= kFolds) {
+    std::fprintf(stderr,
+                 "usage: %s --dev <folder> --out <model folder> [--plates N] [--seed S] "
+                 "[--c C] [--fold 0|1|2]\n",
                  argv[0]);
     return 2;
   }
@@ -229,7 +235,7 @@ int main(int argc, char** argv) {
     std::mt19937 random(seed);
     Samples samples;
     addSyntheticPlates(samples, plates, random);
-    addDevPhotos(samples, dev, random);
+    addDevPhotos(samples, dev, fold, random);
     std::printf("samples: %d province, %d other characters\n",
                 samples.provinces.features.rows, samples.others.features.rows);
 
