@@ -190,16 +190,16 @@ std::vector<Stroke> findStrokes(const cv::Mat& grey) {
   return strokes;
 }
 
-std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey,
-                                       int top, int bottom, const cv::Mat& toPicture,
-                                       double zoom, cv::Size pictureSize);
-
 // How the upright crop maps back to the picture.
 struct Crop {
   cv::Mat toPicture;
   double zoom;
+  float angle;
   cv::Size pictureSize;
 };
+
+std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey,
+                                       int top, int bottom, const Crop& crop);
 
 // The crop's characters cut along each plausible layout, or nothing.
 std::vector<SegmentedPlate> cutGrey(const cv::Mat& grey, const Crop& crop);
@@ -221,13 +221,22 @@ std::vector<SegmentedPlate> cutWithMargin(const cv::Mat& bgr, const cv::RotatedR
                  cv::INTER_LINEAR, cv::BORDER_REPLICATE);
   cv::Mat toPicture;
   cv::invertAffineTransform(toCrop, toPicture);
-  const Crop crop{toPicture, zoom, bgr.size()};
+  const Crop crop{toPicture, zoom, box.angle, bgr.size()};
   const cv::Mat grey = characterGrey(upright);
   auto plates = cutGrey(grey, crop);
   // The polarity is misjudged on washed-out or dim plates whose ground
   // fills few whole columns: the other one is tried before giving up.
   if (plates.empty()) plates = cutGrey(255 - grey, crop);
   return plates;
+}
+
+bool isNearlyBox(const cv::RotatedRect& layout, const cv::RotatedRect& box) {
+  const double width = box.size.width;
+  const cv::Point2f shift = layout.center - box.center;
+  const double angle = box.angle * CV_PI / 180;
+  const double along = shift.x * std::cos(angle) + shift.y * std::sin(angle);
+  return std::abs(along) < 0.04 * width &&
+         std::abs(layout.size.width - width) < 0.08 * width;
 }
 
 }  // namespace
@@ -238,6 +247,14 @@ std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
   // A box found on part of the plate (a faded end, a shadow across it) cuts
   // characters off; a wider crop around it is tried before giving up.
   if (plates.empty()) plates = cutWithMargin(bgr, candidate.box, 1.4, 1.35);
+  // The layout shows where the whole plate lies. Where that is not the box
+  // (a plate cut short at one end, or lying inside a larger region), the
+  // plate is cut once more around where the layout puts it.
+  if (!plates.empty() && !isNearlyBox(plates.front().layoutBox, candidate.box)) {
+    auto again = cutWithMargin(bgr, plates.front().layoutBox, 1.08, 1.2);
+    plates.insert(plates.end(), std::make_move_iterator(again.begin()),
+                  std::make_move_iterator(again.end()));
+  }
   return plates;
 }
 
@@ -270,15 +287,14 @@ std::vector<SegmentedPlate> cutGrey(const cv::Mat& grey, const Crop& crop) {
   for (LayoutFit fit : fitLayouts(strokes, strokeHeight, cropWidth)) {
     refineLayout(fit, strokes);
     scoreFit(fit, strokes);
-    auto plate = cutAlong(fit, grey, top, bottom, crop.toPicture, crop.zoom, crop.pictureSize);
+    auto plate = cutAlong(fit, grey, top, bottom, crop);
     if (plate) plates.push_back(std::move(*plate));
   }
   return plates;
 }
 
 std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey,
-                                       int top, int bottom, const cv::Mat& toPicture,
-                                       double zoom, cv::Size pictureSize) {
+                                       int top, int bottom, const Crop& crop) {
   SegmentedPlate plate;
   plate.matchedSlots = fit.slots;
   const cv::Rect whole(0, 0, grey.cols, grey.rows);
@@ -299,14 +315,17 @@ std::optional<SegmentedPlate> cutAlong(const LayoutFit& fit, const cv::Mat& grey
   const double right = fit.offset + (kSlotCentre.back() + 0.42) * fit.scale;
   std::vector<cv::Point2f> centre = {{static_cast<float>((left + right) / 2),
                                       static_cast<float>((top + bottom) / 2.0)}};
-  cv::transform(centre, centre, toPicture);
-  const double width = (right - left) / zoom;
-  const double height = (bottom - top + 2 * margin) / zoom;
+  cv::transform(centre, centre, crop.toPicture);
+  const double width = (right - left) / crop.zoom;
+  const double height = (bottom - top + 2 * margin) / crop.zoom;
+  plate.layoutBox = cv::RotatedRect(centre[0], cv::Size2f(static_cast<float>(width),
+                                                           static_cast<float>(height)),
+                                    crop.angle);
   plate.bounds = cv::Rect(static_cast<int>(std::lround(centre[0].x - width / 2)),
                           static_cast<int>(std::lround(centre[0].y - height / 2)),
                           static_cast<int>(std::lround(width)),
                           static_cast<int>(std::lround(height))) &
-                 cv::Rect(cv::Point(0, 0), pictureSize);
+                 cv::Rect(cv::Point(0, 0), crop.pictureSize);
   if (plate.bounds.empty()) return std::nullopt;
   return plate;
 }

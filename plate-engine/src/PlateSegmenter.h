@@ -19,6 +19,7 @@ inline constexpr int kPlateCharacters = 7;
 struct SegmentedPlate {
   std::vector<cv::Mat> characters;  // grey, characters bright on dark
   cv::Rect bounds;                  // the plate, in pixels of the picture
+  cv::RotatedRect layoutBox;        // the plate where the layout puts it, turned
   int matchedSlots = 0;             // character positions backed by strokes
 };
 
