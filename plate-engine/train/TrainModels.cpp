@@ -91,10 +91,10 @@ std::optional<SegmentedPlate> cutPlateAt(const cv::Mat& bgr, const cv::Rect& exp
 }
 
 void addPlate(Samples& samples, const SegmentedPlate& plate,
-              const std::vector<std::string>& characters, int copies,
-              std::mt19937& random) {
+              const std::vector<std::string>& characters, int provinceCopies,
+              int otherCopies, std::mt19937& random) {
   for (int i = 0; i < kPlateCharacters; ++i)
-    for (int c = 0; c < copies; ++c)
+    for (int c = 0; c < (i == 0 ? provinceCopies : otherCopies); ++c)
       samples.add(c == 0 ? plate.characters[i] : jittered(plate.characters[i], random),
                   characters[i], i == 0);
 }
@@ -125,7 +125,7 @@ void addSyntheticPlates(Samples& samples, int count, std::mt19937& random) {
         text, yellow ? PlateColour::Yellow : PlateColour::Blue, distortion, random);
     const auto plate = cutPlateAt(scene.bgr, scene.plateBounds);
     if (!plate) continue;
-    addPlate(samples, *plate, splitCharacters(text), 1, random);
+    addPlate(samples, *plate, splitCharacters(text), 1, 1, random);
     ++used;
   }
   std::printf("synthetic plates: %d of %d cut into characters\n", used, count);
@@ -154,8 +154,10 @@ void addDevPhotos(Samples& samples, const std::string& folder, int heldOutFold,
           static_cast<int>(label.bounds.height * picture.scale));
       const auto plate = cutPlateAt(picture.bgr, expected);
       if (!plate) continue;
-      // Real characters weigh more than rendered ones.
-      addPlate(samples, *plate, characters, 8, random);
+      // Real characters weigh more than rendered ones, and real province
+      // characters most, since the rendered fonts differ most from a
+      // plate's there.
+      addPlate(samples, *plate, characters, 24, 8, random);
       ++used;
     }
   }
