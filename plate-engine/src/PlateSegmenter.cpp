@@ -249,9 +249,15 @@ std::vector<SegmentedPlate> segmentPlate(const cv::Mat& bgr,
   if (plates.empty()) plates = cutWithMargin(bgr, candidate.box, 1.4, 1.35);
   // The layout shows where the whole plate lies. Where that is not the box
   // (a plate cut short at one end, or lying inside a larger region), the
-  // plate is cut once more around where the layout puts it.
-  if (!plates.empty() && !isNearlyBox(plates.front().layoutBox, candidate.box)) {
-    auto again = cutWithMargin(bgr, plates.front().layoutBox, 1.08, 1.2);
+  // plate is cut again around where the layout puts it, up to twice, since
+  // a layout fitted to part of a plate may itself fall short.
+  cv::RotatedRect box = candidate.box;
+  std::size_t newest = 0;  // the best cut of the latest crop
+  for (int recut = 0; recut < 2 && newest < plates.size(); ++recut) {
+    if (isNearlyBox(plates[newest].layoutBox, box)) break;
+    box = plates[newest].layoutBox;
+    newest = plates.size();
+    auto again = cutWithMargin(bgr, box, 1.08, 1.2);
     plates.insert(plates.end(), std::make_move_iterator(again.begin()),
                   std::make_move_iterator(again.end()));
   }
