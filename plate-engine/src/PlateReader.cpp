@@ -16,6 +16,10 @@ constexpr double kProvinceTrust = 0.5;
 constexpr double kBlankContrast = 0.4;
 // Readings scoring below this are not reported as plates.
 constexpr double kMinimumScore = 0.35;
+// A reading this close to the best one, of a plate this much wider, is
+// taken as the picture's own plate.
+constexpr double kNearlyAsGood = 0.1;
+constexpr double kMuchWider = 1.5;
 // Seven characters need a few pixels each: a narrower cut is noise.
 constexpr int kMinimumPlateWidth = 30;
 
@@ -96,7 +100,7 @@ std::optional<PlateReading> PlateReader::readCharacters(
 }
 
 std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
-  std::optional<PlateReading> best;
+  std::vector<PlateReading> readings;
   for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
     for (const SegmentedPlate& plate : segmentPlate(bgr, candidate)) {
       if (plate.bounds.width < kMinimumPlateWidth) continue;
@@ -106,11 +110,21 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
       reading->score *=
           0.8 + 0.2 * static_cast<double>(plate.matchedSlots) / kPlateCharacters;
       reading->score *= 0.85 + 0.15 * std::min(1.0, 2 * plateColourShare(bgr, plate.bounds));
-      if (!best || reading->score > best->score) best = std::move(reading);
+      if (reading->score >= kMinimumScore) readings.push_back(std::move(*reading));
     }
   }
-  if (best && best->score < kMinimumScore) return std::nullopt;
-  return best;
+  if (readings.empty()) return std::nullopt;
+  const auto best = std::max_element(readings.begin(), readings.end(),
+                                     [](const auto& a, const auto& b) { return a.score < b.score; });
+  // A picture shows its subject's plate largest: a plate of another car far
+  // behind, read about as well, does not win over it.
+  const PlateReading* chosen = &*best;
+  for (const PlateReading& other : readings) {
+    if (other.score < best->score - kNearlyAsGood) continue;
+    if ((other.bounds & best->bounds).area() > 0) continue;
+    if (other.bounds.width >= kMuchWider * chosen->bounds.width) chosen = &other;
+  }
+  return *chosen;
 }
 
 }  // namespace plate

@@ -68,7 +68,7 @@ TEST(PlateSegmenter, CutsTheWholePlateFromABoxOnPartOfIt) {
     const cv::Rect plate = plates.at(c.file);
     const float width = 0.85f * static_cast<float>(plate.width);
     const cv::Point2f centre(static_cast<float>(plate.x + c.from * plate.width) + width / 2,
-                             static_cast<float>(plate.y) + plate.height / 2.0f);
+                             static_cast<float>(plate.y) + static_cast<float>(plate.height) / 2);
     const plate::PlateCandidate part{
         cv::RotatedRect(centre, cv::Size2f(width, static_cast<float>(plate.height)), 0),
         plate::PlateColour::Blue};
