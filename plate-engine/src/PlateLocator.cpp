@@ -33,13 +33,14 @@ cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour, bool strict) {
   return mask;
 }
 
-// Plates in dusk, haze or shade keep their hue but lose saturation (blue)
-// or brightness (yellow). These masks also take much that is no plate, so
-// their regions are read only after all others.
+// Plates in dusk, haze, glare or shade keep their hue but lose saturation
+// (blue, and the cyan an overexposed blue plate turns) or brightness
+// (yellow). These masks also take much that is no plate, so their regions
+// are read only after all others.
 cv::Mat faintMask(const cv::Mat& hsv, PlateColour colour) {
   cv::Mat mask;
-  if (colour == PlateColour::Blue)  // the plate blue proper, not the cyan
-    cv::inRange(hsv, cv::Scalar(100, 25, 30), cv::Scalar(128, 255, 255), mask);
+  if (colour == PlateColour::Blue)
+    cv::inRange(hsv, cv::Scalar(92, 25, 30), cv::Scalar(128, 255, 255), mask);
   else
     cv::inRange(hsv, cv::Scalar(12, 70, 45), cv::Scalar(35, 255, 255), mask);
   return mask;
