@@ -230,6 +230,8 @@ std::vector<SegmentedPlate> cutWithMargin(const cv::Mat& bgr, const cv::RotatedR
   return plates;
 }
 
+// The layout puts the plate where the box is: the same centre along the
+// plate and about the same width.
 bool isNearlyBox(const cv::RotatedRect& layout, const cv::RotatedRect& box) {
   const double width = box.size.width;
   const cv::Point2f shift = layout.center - box.center;
