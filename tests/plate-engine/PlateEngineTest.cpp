@@ -4,6 +4,7 @@
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "platform/gbk/Gbk.h"
+#include "RenderedSamples.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -12,7 +13,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,27 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kData = PLATE_TEST_DATA;
-
-struct Sample {
-  std::string file, text;  // UTF-8
-  cv::Rect plate;
-};
-
-std::vector<Sample> samples() {
-  std::vector<Sample> all;
-  std::ifstream in(kData + "/samples.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream row(line);
-    Sample s;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    row >> s.file >> s.text >> left >> top >> right >> bottom;
-    s.plate = cv::Rect(cv::Point(left, top), cv::Point(right, bottom));
-    all.push_back(s);
-  }
-  return all;
-}
+using plate_test::kData;
+using plate_test::Sample;
+using plate_test::samples;
 
 struct Outcome {
   std::string text;  // UTF-8

@@ -1,6 +1,7 @@
 // Choosing among the plates a picture shows, with the shipped models, on
 // rendered plates (data/).
 #include "PlateReader.h"
+#include "RenderedSamples.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const std::string kData = PLATE_TEST_DATA;
+using plate_test::kData;
 
 // A near car's plate beside a plate far behind, drawn at 60 % of its size
 // and read about as clearly (with these models a little more clearly).

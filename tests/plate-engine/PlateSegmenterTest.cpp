@@ -1,36 +1,23 @@
 // Cutting rendered plates into characters when the located box holds only
 // part of the plate, as a shadow or a faded end gives.
+#include "DevSet.h"
 #include "PlateSegmenter.h"
+#include "RenderedSamples.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
 
-const std::string kData = PLATE_TEST_DATA;
-
-double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
-  const double both = (a & b).area();
-  return both / (a.area() + b.area() - both);
-}
+using plate_test::kData;
 
 std::map<std::string, cv::Rect> plateRectangles() {
   std::map<std::string, cv::Rect> plates;
-  std::ifstream in(kData + "/samples.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream row(line);
-    std::string file, text;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    row >> file >> text >> left >> top >> right >> bottom;
-    plates[file] = cv::Rect(cv::Point(left, top), cv::Point(right, bottom));
-  }
+  for (const plate_test::Sample& s : plate_test::samples()) plates[s.file] = s.plate;
   return plates;
 }
 
@@ -43,7 +30,7 @@ bool cutsWholePlate(const std::vector<plate::SegmentedPlate>& cuts, const cv::Re
       narrowest = std::min(narrowest, cut.characters[c].cols);
       widest = std::max(widest, cut.characters[c].cols);
     }
-    return overlapRatio(cut.bounds, plate) >= 0.85 && narrowest * 10 >= widest * 9;
+    return plate::overlapRatio(cut.bounds, plate) >= 0.85 && narrowest * 10 >= widest * 9;
   });
 }
 
