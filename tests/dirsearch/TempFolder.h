@@ -1,10 +1,11 @@
-// A fresh folder under /tmp for one test, removed with all it holds.
+// A TempDir with the string paths and the small file helpers of the folder
+// search tests.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tests/support/TempDir.h"
 
-#include <cstdlib>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,20 +14,6 @@ namespace testing_support {
 
 class TempFolder {
  public:
-  TempFolder() {
-    char pattern[] = "/tmp/platebench-dir-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-      if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0755);
-    ::chmod(path_.c_str(), 0755);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
   // The folder's path; ASCII, so it is the same on disk and in GBK.
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& diskName) const { return path_ + "/" + diskName; }
@@ -40,7 +27,8 @@ class TempFolder {
   }
 
  private:
-  std::string path_;
+  TempDir dir_;
+  std::string path_ = dir_.path().string();
 };
 
 }  // namespace testing_support
