@@ -1,6 +1,7 @@
 #include "DevSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -31,6 +32,14 @@ std::vector<LabelledPhoto> readDevSet(const std::string& folder) {
     PlateLabel label;
     label.text = fields[1];
     label.colour = fields[2];
+    if (fields.size() > 7 && !fields[7].empty()) {
+      try {
+        label.rotation = std::stod(fields[7]);
+      } catch (const std::exception&) {
+        throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
+                                 " has a bad rotation");
+      }
+    }
     try {
       const int left = std::stoi(fields[3]), top = std::stoi(fields[4]);
       label.bounds = cv::Rect(cv::Point(left, top),
@@ -72,6 +81,18 @@ double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
   const double both = (a & b).area();
   const double either = a.area() + b.area() - both;
   return either > 0 ? both / either : 0;
+}
+
+cv::RotatedRect plateInPicture(const PlateLabel& label) {
+  double angle = std::fmod(label.rotation, 90.0);
+  if (angle > 45) angle -= 90;
+  if (angle < -45) angle += 90;
+  const cv::Point2f centre(static_cast<float>(label.bounds.x + label.bounds.width / 2.0),
+                           static_cast<float>(label.bounds.y + label.bounds.height / 2.0));
+  return cv::RotatedRect(centre,
+                         cv::Size2f(static_cast<float>(label.bounds.width),
+                                    static_cast<float>(label.bounds.height)),
+                         static_cast<float>(angle));
 }
 
 }  // namespace plate

@@ -18,6 +18,7 @@ struct PlateLabel {
   std::string text;    // UTF-8
   std::string colour;  // "blue", "yellow", ...
   cv::Rect bounds;
+  double rotation = 0;  // degrees, as labelled; bounds are before turning
 };
 
 struct LabelledPhoto {
@@ -38,5 +39,10 @@ int foldOf(const std::string& fileName);
 bool isHeldOut(const std::string& fileName, int heldOutFold = 0);
 
 double overlapRatio(const cv::Rect& a, const cv::Rect& b);  // intersection / union
+
+// The labelled plate as it lies in the picture: its bounds (wider than
+// high) turned about their centre by the rotation, folded into -45..45
+// degrees since a plate's text direction is not labelled.
+cv::RotatedRect plateInPicture(const PlateLabel& label);
 
 }  // namespace plate

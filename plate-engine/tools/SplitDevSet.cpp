@@ -4,13 +4,17 @@
 //   plate-split --dev <folder> --out <new folder> [--part unseen|seen] [--fold K]
 // "unseen" is the fold that models trained with --fold K never saw (K is 0
 // for the shipped models); "seen" is the rest.
+#include "CoverPlate.h"
 #include "DevSet.h"
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +22,28 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+int writeCovered(const fs::path& dev, const fs::path& out, bool unseen, int fold) {
+  const auto photos = plate::readDevSet(dev.string());
+  if (fs::exists(out))
+    throw std::runtime_error(out.string() + ": already exists; name a new folder");
+  fs::create_directories(out);
+  int written = 0;
+  for (const plate::LabelledPhoto& photo : photos) {
+    if (plate::isHeldOut(photo.file, fold) != unseen) continue;
+    const fs::path source = dev / photo.file;
+    cv::Mat picture = cv::imread(source.string(), cv::IMREAD_COLOR);
+    if (picture.empty())
+      throw std::runtime_error(source.string() + ": cannot be read as a picture");
+    for (const plate::PlateLabel& label : photo.plates)
+      plate::coverPlate(picture, plate::plateInPicture(label).boundingRect());
+    const fs::path target = out / ("covered-" + source.stem().string() + ".jpg");
+    if (!cv::imwrite(target.string(), picture, {cv::IMWRITE_JPEG_QUALITY, 95}))
+      throw std::runtime_error(target.string() + ": cannot write");
+    ++written;
+  }
+  return written;
+}
 
 int writePart(const fs::path& dev, const fs::path& out, bool unseen, int fold) {
   std::ifstream labels(dev / "labels.tsv", std::ios::binary);
@@ -44,24 +70,33 @@ int writePart(const fs::path& dev, const fs::path& out, bool unseen, int fold) {
 int main(int argc, char** argv) {
   std::string dev, out, part = "unseen";
   int fold = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool cover = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--cover")) {
+      cover = true;
+      continue;
+    }
+    if (i + 1 == argc) break;
     if (!std::strcmp(argv[i], "--dev")) dev = argv[i + 1];
     else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
     else if (!std::strcmp(argv[i], "--part")) part = argv[i + 1];
     else if (!std::strcmp(argv[i], "--fold")) fold = std::atoi(argv[i + 1]);
+    ++i;
   }
   if (dev.empty() || out.empty() || (part != "unseen" && part != "seen") || fold < 0 ||
       fold >= plate::kFolds) {
     std::fprintf(stderr,
                  "usage: %s --dev <folder> --out <new folder> [--part unseen|seen] "
-                 "[--fold 0|1|2]\n",
+                 "[--fold 0|1|2] [--cover]\n",
                  argv[0]);
     return 2;
   }
   try {
-    const int photos = writePart(dev, out, part == "unseen", fold);
-    std::printf("%s: %d photographs (%s part of fold %d)\n", out.c_str(), photos,
-                part.c_str(), fold);
+    const bool unseen = part == "unseen";
+    const int photos =
+        cover ? writeCovered(dev, out, unseen, fold) : writePart(dev, out, unseen, fold);
+    std::printf("%s: %d photographs (%s part of fold %d%s)\n", out.c_str(), photos,
+                part.c_str(), fold, cover ? ", plates covered" : "");
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
