@@ -14,14 +14,6 @@
 
 namespace plate {
 
-struct CharacterGuess {
-  std::string label;  // UTF-8
-  // 1 / (1 + e^(-2 m)), m the smallest margin by which the label beat
-  // another allowed label: about 0.5 when a rival came close, below 0.5 when
-  // it lost a contest, near 1 when it is clear.
-  double probability = 0;
-};
-
 class CharacterClassifier {
  public:
   // Loads a model written by the trainer; throws std::runtime_error naming
@@ -30,7 +22,9 @@ class CharacterClassifier {
                       std::vector<std::string> labels);
 
   // The label allowed in the slot that wins the most contests against the
-  // other allowed labels.
+  // other allowed labels. Its probability is 1 / (1 + e^(-2 m)), m the
+  // smallest margin by which it beat another allowed label: about 0.5 when
+  // a rival came close, below 0.5 when it lost a contest, near 1 when clear.
   CharacterGuess classify(const cv::Mat& character, Slot slot) const;
 
   // The class index the classifier gives, among all labels (for training).

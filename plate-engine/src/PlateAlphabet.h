@@ -8,6 +8,12 @@
 
 namespace plate {
 
+// One character as a reader read it.
+struct CharacterGuess {
+  std::string label;  // UTF-8
+  double probability = 0;
+};
+
 // The province characters, in class order of the province classifier.
 const std::vector<std::string>& provinceLabels();
 

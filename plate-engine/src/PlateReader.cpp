@@ -1,5 +1,6 @@
 #include "PlateReader.h"
 
+#include "PlateCrop.h"
 #include "PlateSegmenter.h"
 
 #include <opencv2/imgproc.hpp>
@@ -14,8 +15,10 @@ constexpr double kProvinceTrust = 0.5;
 // A cell whose contrast is below this share of the plate's typical one is
 // blank.
 constexpr double kBlankContrast = 0.4;
-// Readings scoring below this are not reported as plates.
+// Readings scoring below this are not reported as plates: for the cut
+// characters and for the sequence reader.
 constexpr double kMinimumScore = 0.35;
+constexpr double kMinimumWholeScore = 0.35;
 // A reading this close to the best one, of a plate this much wider, is
 // taken as the picture's own plate.
 constexpr double kNearlyAsGood = 0.1;
@@ -48,7 +51,8 @@ double plateColourShare(const cv::Mat& bgr, const cv::Rect& bounds) {
 
 PlateReader::PlateReader(const std::string& modelFolder)
     : provinces_(modelFolder + "/province.yml.gz", provinceLabels()),
-      characters_(modelFolder + "/character.yml.gz", characterLabels()) {}
+      characters_(modelFolder + "/character.yml.gz", characterLabels()),
+      sequences_(modelFolder) {}
 
 void PlateReader::setFallbackProvince(std::string utf8Character) {
   const auto& known = provinceLabels();
@@ -73,8 +77,7 @@ std::optional<PlateReading> PlateReader::readCharacters(
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
   const double typicalContrast = sorted[sorted.size() / 2];
 
-  PlateReading reading;
-  double lowest = 1, sum = 0;
+  std::vector<CharacterGuess> guesses;
   for (int i = 0; i < static_cast<int>(characters.size()); ++i) {
     const Slot slot = slotAt(i, colour);
     CharacterGuess guess = slot == Slot::Province
@@ -82,6 +85,20 @@ std::optional<PlateReading> PlateReader::readCharacters(
                                : characters_.classify(characters[i], slot);
     if (guess.label.empty()) return std::nullopt;
     if (contrasts[i] < kBlankContrast * typicalContrast) guess.probability = 0;
+    guesses.push_back(std::move(guess));
+  }
+  return fromGuesses(std::move(guesses), colour);
+}
+
+std::optional<PlateReading> PlateReader::fromGuesses(std::vector<CharacterGuess> guesses,
+                                                     PlateColour colour) const {
+  if (guesses.size() != kPlateCharacters) return std::nullopt;
+  PlateReading reading;
+  double lowest = 1, sum = 0;
+  for (int i = 0; i < kPlateCharacters; ++i) {
+    CharacterGuess& guess = guesses[static_cast<std::size_t>(i)];
+    const Slot slot = slotAt(i, colour);
+    if (!isAllowed(slot, guess.label)) return std::nullopt;
     if (slot == Slot::Province && guess.probability < kProvinceTrust &&
         !fallbackProvince_.empty()) {
       // The prefix is a plausible guess, neither read nor ruled out.
@@ -93,25 +110,43 @@ std::optional<PlateReading> PlateReader::readCharacters(
     sum += guess.probability;
   }
   reading.confidence = lowest;
-  // Both the mean and the weakest character count, so that a cut with one
-  // doubtful cell loses against a cut read clearly throughout.
-  reading.score = (sum / static_cast<double>(characters.size()) + lowest) / 2;
+  // Both the mean and the weakest character count, so that a reading with
+  // one doubtful character loses against one read clearly throughout.
+  reading.score = (sum / kPlateCharacters + lowest) / 2;
   return reading;
+}
+
+void PlateReader::readSegmented(const cv::Mat& bgr, const PlateCandidate& candidate,
+                                std::vector<PlateReading>& readings) const {
+  for (const SegmentedPlate& plate : segmentPlate(bgr, candidate)) {
+    if (plate.bounds.width < kMinimumPlateWidth) continue;
+    auto reading = readCharacters(plate.characters, candidate.colour);
+    if (!reading) continue;
+    reading->bounds = plate.bounds;
+    reading->score *=
+        0.8 + 0.2 * static_cast<double>(plate.matchedSlots) / kPlateCharacters;
+    reading->score *= 0.85 + 0.15 * std::min(1.0, 2 * plateColourShare(bgr, plate.bounds));
+    if (reading->score >= kMinimumScore) readings.push_back(std::move(*reading));
+  }
+}
+
+void PlateReader::readWhole(const cv::Mat& bgr, const PlateCandidate& candidate,
+                            std::vector<PlateReading>& readings) const {
+  const cv::Rect bounds = candidate.box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
+  if (bounds.width < kMinimumPlateWidth) return;
+  auto reading = fromGuesses(sequences_.read(plateCrop(bgr, cornersOf(candidate.box))),
+                             candidate.colour);
+  if (!reading) return;
+  reading->bounds = bounds;
+  reading->score *= 0.85 + 0.15 * std::min(1.0, 2 * plateColourShare(bgr, bounds));
+  if (reading->score >= kMinimumWholeScore) readings.push_back(std::move(*reading));
 }
 
 std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   std::vector<PlateReading> readings;
   for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
-    for (const SegmentedPlate& plate : segmentPlate(bgr, candidate)) {
-      if (plate.bounds.width < kMinimumPlateWidth) continue;
-      auto reading = readCharacters(plate.characters, candidate.colour);
-      if (!reading) continue;
-      reading->bounds = plate.bounds;
-      reading->score *=
-          0.8 + 0.2 * static_cast<double>(plate.matchedSlots) / kPlateCharacters;
-      reading->score *= 0.85 + 0.15 * std::min(1.0, 2 * plateColourShare(bgr, plate.bounds));
-      if (reading->score >= kMinimumScore) readings.push_back(std::move(*reading));
-    }
+    if (sequences_.loaded()) readWhole(bgr, candidate, readings);
+    else readSegmented(bgr, candidate, readings);
   }
   if (readings.empty()) return std::nullopt;
   const auto best = std::max_element(readings.begin(), readings.end(),

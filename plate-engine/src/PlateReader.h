@@ -1,10 +1,12 @@
-// Reading a plate in a picture: candidates from the locator, each cut into
-// characters and classified; the candidate read with the most confidence
-// wins.
+// Reading a plate in a picture: candidates from the locator, each read
+// whole by the learned sequence reader when its model is in the folder, else
+// cut into characters and classified; the candidate read with the most
+// confidence wins.
 #pragma once
 
 #include "CharacterClassifier.h"
 #include "PlateLocator.h"
+#include "SequenceReader.h"
 
 #include <opencv2/core.hpp>
 
@@ -22,7 +24,8 @@ struct PlateReading {
 
 class PlateReader {
  public:
-  // Loads province.yml.gz and character.yml.gz from the folder.
+  // Loads province.yml.gz and character.yml.gz from the folder, and the
+  // sequence reader's model when it is there.
   explicit PlateReader(const std::string& modelFolder);
 
   // The province character used when the plate's own cannot be read with
@@ -32,11 +35,20 @@ class PlateReader {
   std::optional<PlateReading> read(const cv::Mat& bgr) const;
 
  private:
+  void readSegmented(const cv::Mat& bgr, const PlateCandidate& candidate,
+                     std::vector<PlateReading>& readings) const;
+  void readWhole(const cv::Mat& bgr, const PlateCandidate& candidate,
+                 std::vector<PlateReading>& readings) const;
   std::optional<PlateReading> readCharacters(
       const std::vector<cv::Mat>& characters, PlateColour colour) const;
+  // Text, confidence and score of a plate's characters, the province
+  // taken from the fallback when it is doubtful.
+  std::optional<PlateReading> fromGuesses(std::vector<CharacterGuess> guesses,
+                                          PlateColour colour) const;
 
   CharacterClassifier provinces_;
   CharacterClassifier characters_;
+  SequenceReader sequences_;
   std::string fallbackProvince_;
 };
 

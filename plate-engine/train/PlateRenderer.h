@@ -18,6 +18,10 @@ struct RenderedScene {
   cv::Rect plateBounds;  // where the plate lies in the scene
 };
 
+// A random plate number: a province, a letter, five letters and digits; on
+// a yellow plate, now and then four and 学.
+std::string randomPlateText(std::mt19937& random, bool yellow);
+
 class PlateRenderer {
  public:
   // Throws std::runtime_error when a font cannot be loaded.

@@ -99,21 +99,6 @@ void addPlate(Samples& samples, const SegmentedPlate& plate,
                   characters[i], i == 0);
 }
 
-std::string randomPlateText(std::mt19937& random, bool yellow) {
-  const auto& provinces = provinceLabels();
-  const std::string letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
-  const std::string alphanumerics = letters + "0123456789" + "0123456789";
-  auto pick = [&](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-  };
-  std::string text = provinces[pick(provinces.size())];
-  text += letters[pick(letters.size())];
-  const bool coach = yellow && pick(5) == 0;
-  for (int i = 0; i < (coach ? 4 : 5); ++i) text += alphanumerics[pick(alphanumerics.size())];
-  if (coach) text += "学";
-  return text;
-}
-
 void addSyntheticPlates(Samples& samples, int count, std::mt19937& random) {
   PlateRenderer renderer;
   int used = 0;

@@ -1,0 +1,35 @@
+// The learned reader: a small convolutional network reads a whole plate
+// crop (plateCrop) at once and gives, for each of its columns, how likely
+// each character or the blank is (CTC). No cut into characters, so no cut
+// can shift one.
+#pragma once
+
+#include "PlateAlphabet.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
+
+#include <string>
+#include <vector>
+
+namespace plate {
+
+class SequenceReader {
+ public:
+  // Loads reader.onnx and reader-alphabet.txt (the classes after the blank,
+  // one a line) from the folder; without them, loaded() is false.
+  explicit SequenceReader(const std::string& modelFolder);
+
+  bool loaded() const { return !net_.empty(); }
+
+  // The characters of a kCropWidth x kCropHeight BGR crop, decoded greedily:
+  // the likeliest class of each column, repeats merged, blanks dropped; a
+  // character's probability is that of its likeliest column.
+  std::vector<CharacterGuess> read(const cv::Mat& crop) const;
+
+ private:
+  mutable cv::dnn::Net net_;  // forward() is not const
+  std::vector<std::string> alphabet_;
+};
+
+}  // namespace plate

@@ -1,0 +1,227 @@
+// Writes the plate pictures the sequence reader learns from and is checked
+// on, each cut as the engine cuts a plate (plateCrop):
+//   plate-reader-crops --dev <labelled photo folder> --ccpd <plates-train folder>
+//                      --out <new folder> [--plates N] [--seed S] [--fold K]
+// <out>/train: rendered plates in scenes, the development photographs
+// outside fold K, and the car-park scenes and crops outside their fold 0;
+// <out>/heldout: the rest of the real plates, never trained on. Each folder
+// has labels.tsv (file, plate). <out>/alphabet.txt lists the reader's
+// classes after the CTC blank, one a line.
+// Every real plate is cut from its label, jittered, and from each locator
+// candidate that overlaps it, so that training sees what reading sees.
+#include "DevSet.h"
+#include "Picture.h"
+#include "PlateAlphabet.h"
+#include "PlateCrop.h"
+#include "PlateRenderer.h"
+#include "platform/gbk/Gbk.h"
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace plate;
+
+class CropFolder {
+ public:
+  explicit CropFolder(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder_);
+    labels_.open(folder_ / "labels.tsv", std::ios::binary);
+    labels_ << "file\tplate\n";
+  }
+  void add(const cv::Mat& crop, const std::string& text) {
+    const std::string name = std::to_string(count_++) + ".png";
+    if (!cv::imwrite((folder_ / name).string(), crop))
+      throw std::runtime_error((folder_ / name).string() + ": cannot write");
+    labels_ << name << '\t' << text << '\n';
+  }
+  int count() const { return count_; }
+
+ private:
+  fs::path folder_;
+  std::ofstream labels_;
+  int count_ = 0;
+};
+
+double uniform(std::mt19937& random, double low, double high) {
+  return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+// The corners moved a little each, as a locator's box would be off.
+PlateCorners jittered(const PlateCorners& corners, std::mt19937& random) {
+  const double width = cv::norm(corners[1] - corners[0]);
+  const double height = cv::norm(corners[3] - corners[0]);
+  const cv::Point2f shift(static_cast<float>(uniform(random, -0.03, 0.03) * width),
+                          static_cast<float>(uniform(random, -0.08, 0.08) * height));
+  PlateCorners moved;
+  for (int i = 0; i < 4; ++i)
+    moved[i] = corners[i] + shift +
+               cv::Point2f(static_cast<float>(uniform(random, -0.03, 0.03) * width),
+                           static_cast<float>(uniform(random, -0.1, 0.1) * height));
+  return moved;
+}
+
+// The label's crop, jittered copies of it, and the crops of the locator's
+// candidates that overlap the plate.
+void addPlate(CropFolder& out, const cv::Mat& bgr, const PlateCorners& corners,
+              const std::string& text, int copies, bool withCandidates,
+              std::mt19937& random) {
+  out.add(plateCrop(bgr, corners), text);
+  for (int i = 1; i < copies; ++i) out.add(plateCrop(bgr, jittered(corners, random)), text);
+  if (!withCandidates) return;
+  std::vector<cv::Point2f> points(corners.begin(), corners.end());
+  const cv::Rect expected = cv::boundingRect(points);
+  for (const PlateCandidate& candidate : findPlateCandidates(bgr))
+    if (overlapRatio(candidate.box.boundingRect(), expected) > 0.4)
+      out.add(plateCrop(bgr, cornersOf(candidate.box)), text);
+}
+
+void addRendered(CropFolder& out, int count, std::mt19937& random) {
+  PlateRenderer renderer;
+  for (int n = 0; n < count; ++n) {
+    const bool yellow = n % 4 == 3;
+    const std::string text = randomPlateText(random, yellow);
+    const RenderedScene scene = renderer.renderScene(
+        text, yellow ? PlateColour::Yellow : PlateColour::Blue, uniform(random, 0, 1), random);
+    const cv::Rect& b = scene.plateBounds;
+    const PlateCorners corners = {cv::Point2f(b.tl()), cv::Point2f(static_cast<float>(b.br().x), static_cast<float>(b.y)),
+                                  cv::Point2f(b.br()), cv::Point2f(static_cast<float>(b.x), static_cast<float>(b.br().y))};
+    addPlate(out, scene.bgr, corners, text, 1, n % 2 == 0, random);
+  }
+  std::printf("rendered plates: %d\n", count);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream stream(text);
+  std::string part;
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+// A car-park file name holds the plate's four corners in its fourth field:
+// x&y of bottom right, bottom left, top left, top right.
+std::optional<PlateCorners> carParkCorners(const std::string& file) {
+  const auto fields = split(file, '-');
+  if (fields.size() < 4) return std::nullopt;
+  const auto points = split(fields[3], '_');
+  if (points.size() != 4) return std::nullopt;
+  std::array<cv::Point2f, 4> read;
+  for (int i = 0; i < 4; ++i) {
+    const auto xy = split(points[static_cast<std::size_t>(i)], '&');
+    if (xy.size() != 2) return std::nullopt;
+    read[static_cast<std::size_t>(i)] = cv::Point2f(std::stof(xy[0]), std::stof(xy[1]));
+  }
+  return PlateCorners{read[2], read[3], read[0], read[1]};
+}
+
+cv::Mat loadScaled(const std::string& path, double& scale) {
+  const Picture picture = loadPicture(gbk::fromUtf8(path));
+  scale = picture.scale;
+  return picture.bgr;
+}
+
+void addPhotos(CropFolder& train, CropFolder& heldout, const std::string& folder, int fold,
+               bool carPark, std::mt19937& random) {
+  int used = 0;
+  for (const LabelledPhoto& photo : readDevSet(folder)) {
+    const bool unseen = isHeldOut(photo.file, fold);
+    double scale = 1;
+    cv::Mat bgr;
+    try {
+      bgr = loadScaled(folder + "/" + photo.file, scale);
+    } catch (const PictureError& e) {
+      std::fprintf(stderr, "skipped: %s\n", e.what());
+      continue;
+    }
+    for (const PlateLabel& label : photo.plates) {
+      const auto read = carPark ? carParkCorners(photo.file) : std::nullopt;
+      PlateCorners corners = read ? *read : cornersOf(plateInPicture(label));
+      for (auto& corner : corners) corner *= static_cast<float>(scale);
+      if (unseen) heldout.add(plateCrop(bgr, corners), label.text);
+      else addPlate(train, bgr, corners, label.text, carPark ? 3 : 8, true, random);
+      ++used;
+    }
+  }
+  std::printf("%s: %d plates\n", folder.c_str(), used);
+}
+
+// Crops of plates alone: the picture is the plate.
+void addCrops(CropFolder& train, CropFolder& heldout, const std::string& folder,
+              std::mt19937& random) {
+  int used = 0;
+  for (const LabelledPhoto& photo : readDevSet(folder)) {
+    const cv::Mat bgr = cv::imread(folder + "/" + photo.file, cv::IMREAD_COLOR);
+    if (bgr.empty() || photo.plates.empty()) continue;
+    const auto w = static_cast<float>(bgr.cols), h = static_cast<float>(bgr.rows);
+    const PlateCorners corners = {cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h),
+                                  cv::Point2f(0, h)};
+    if (isHeldOut(photo.file, 0)) heldout.add(plateCrop(bgr, corners), photo.plates[0].text);
+    else addPlate(train, bgr, corners, photo.plates[0].text, 2, false, random);
+    ++used;
+  }
+  std::printf("%s: %d plates\n", folder.c_str(), used);
+}
+
+void writeAlphabet(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& label : provinceLabels()) out << label << '\n';
+  for (const auto& label : characterLabels()) out << label << '\n';
+  if (!out.flush()) throw std::runtime_error(path.string() + ": cannot write");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dev, ccpd, out;
+  int plates = 4000, fold = 0;
+  unsigned seed = 11;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--dev")) dev = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--ccpd")) ccpd = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--plates")) plates = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--fold")) fold = std::atoi(argv[i + 1]);
+  }
+  if (dev.empty() || ccpd.empty() || out.empty() || fold < 0 || fold >= kFolds) {
+    std::fprintf(stderr,
+                 "usage: %s --dev <folder> --ccpd <folder> --out <new folder> [--plates N] "
+                 "[--seed S] [--fold 0|1|2]\n",
+                 argv[0]);
+    return 2;
+  }
+  try {
+    if (fs::exists(out))
+      throw std::runtime_error(out + ": already exists; name a new folder");
+    cv::setNumThreads(1);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::mt19937 random(seed);
+    CropFolder train(fs::path(out) / "train"), heldout(fs::path(out) / "heldout");
+    writeAlphabet(fs::path(out) / "alphabet.txt");
+    addRendered(train, plates, random);
+    addPhotos(train, heldout, dev, fold, false, random);
+    addPhotos(train, heldout, ccpd + "/ccpd-scenes", 0, true, random);
+    addCrops(train, heldout, ccpd + "/ccpd-crops", random);
+    std::printf("%s: %d to train on, %d held out\n", out.c_str(), train.count(),
+                heldout.count());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}

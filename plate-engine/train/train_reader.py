@@ -1,0 +1,184 @@
+"""Trains the sequence reader: a small convolutional network that reads a
+whole plate crop (the engine's plateCrop) into characters with CTC, and
+exports it as ONNX for OpenCV's dnn module.
+
+    train_reader.py --crops <plate-reader-crops folder> --out <model folder>
+                    [--minutes M] [--seed S]
+
+Only plain layers (Conv, BatchNorm, ReLU, MaxPool), a fixed input of
+1 x 3 x 32 x 96 (BGR scaled to 0..1), and an output of N x classes x 1 x 24
+(class 0 the CTC blank): OpenCV 4.6's importer reads these, and the engine
+decodes greedily. The export is checked against OpenCV's own reading.
+"""
+import argparse
+import os
+import random
+import sys
+import time
+
+import cv2
+import numpy as np
+import torch
+from torch import nn
+
+HEIGHT, WIDTH = 32, 96
+
+
+def read_folder(folder, alphabet):
+    index = {c: i + 1 for i, c in enumerate(alphabet)}
+    images, targets = [], []
+    with open(os.path.join(folder, "labels.tsv"), encoding="utf-8") as labels:
+        next(labels)
+        for line in labels:
+            name, text = line.rstrip("\n").split("\t")[:2]
+            if any(c not in index for c in text):
+                continue
+            image = cv2.imread(os.path.join(folder, name), cv2.IMREAD_COLOR)
+            if image is None or image.shape[:2] != (HEIGHT, WIDTH):
+                sys.exit(f"{folder}/{name}: not a {WIDTH} x {HEIGHT} picture")
+            images.append(image)
+            targets.append([index[c] for c in text])
+    return np.stack(images), targets
+
+
+def block(inputs, outputs, kernel=3, padding=1):
+    return [nn.Conv2d(inputs, outputs, kernel, padding=padding, bias=False),
+            nn.BatchNorm2d(outputs), nn.ReLU(inplace=True)]
+
+
+class Reader(nn.Module):
+    def __init__(self, classes):
+        super().__init__()
+        self.body = nn.Sequential(
+            *block(3, 16), nn.MaxPool2d(2),             # 16 x 48
+            *block(16, 32), nn.MaxPool2d(2),            # 8 x 24
+            *block(32, 64), *block(64, 64),
+            nn.MaxPool2d((2, 1)),                       # 4 x 24
+            *block(64, 96),
+            *block(96, 96, kernel=(4, 1), padding=0),   # 1 x 24
+            nn.Conv2d(96, classes, 1))
+
+    def forward(self, x):
+        return self.body(x)
+
+
+def to_tensor(images):
+    return torch.from_numpy(images).permute(0, 3, 1, 2).float() / 255.0
+
+
+def augment(batch):
+    """Light, contrast and noise, per picture."""
+    n = batch.shape[0]
+    gain = torch.empty(n, 1, 1, 1).uniform_(0.6, 1.3)
+    offset = torch.empty(n, 1, 1, 1).uniform_(-0.15, 0.15)
+    batch = batch * gain + offset
+    batch = batch + torch.randn_like(batch) * torch.empty(n, 1, 1, 1).uniform_(0, 0.05)
+    return batch.clamp(0, 1)
+
+
+def greedy(logits):
+    """Best class per step, repeats merged, blanks dropped."""
+    best = logits.argmax(1)[:, 0, :]
+    texts = []
+    for row in best.tolist():
+        out, previous = [], 0
+        for c in row:
+            if c != previous and c != 0:
+                out.append(c)
+            previous = c
+        texts.append(out)
+    return texts
+
+
+def accuracy(model, images, targets):
+    model.eval()
+    right = 0
+    with torch.no_grad():
+        for start in range(0, len(targets), 256):
+            decoded = greedy(model(to_tensor(images[start:start + 256])))
+            right += sum(d == t for d, t in zip(decoded, targets[start:start + 256]))
+    model.train()
+    return right / max(1, len(targets))
+
+
+def check_export(model, path, images):
+    """OpenCV must read the exported file as PyTorch computes it."""
+    net = cv2.dnn.readNetFromONNX(path)
+    model.eval()
+    with torch.no_grad():
+        expected = model(to_tensor(images)).numpy()
+    for i, image in enumerate(images):
+        net.setInput(cv2.dnn.blobFromImage(image, 1 / 255.0))
+        got = net.forward()
+        difference = float(np.abs(got - expected[i:i + 1]).max())
+        if difference > 1e-3:
+            sys.exit(f"{path}: OpenCV's output differs from PyTorch's by {difference}")
+    print(f"{path}: OpenCV reads it as PyTorch does on {len(images)} pictures")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--crops", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--minutes", type=float, default=15)
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+    torch.set_num_threads(2)
+    torch.manual_seed(args.seed)
+    random.seed(args.seed)
+
+    with open(os.path.join(args.crops, "alphabet.txt"), encoding="utf-8") as f:
+        alphabet = [line.rstrip("\n") for line in f if line.strip()]
+    train_images, train_targets = read_folder(os.path.join(args.crops, "train"), alphabet)
+    test_images, test_targets = read_folder(os.path.join(args.crops, "heldout"), alphabet)
+    print(f"{len(train_targets)} crops to train on, {len(test_targets)} held out", flush=True)
+
+    model = Reader(len(alphabet) + 1)
+    optimiser = torch.optim.Adam(model.parameters(), lr=2e-3)
+    ctc = nn.CTCLoss(blank=0, zero_infinity=True)
+    budget = args.minutes * 60
+    began = time.time()
+    batch_size = 64
+    order = list(range(len(train_targets)))
+    epoch = 0
+    while time.time() - began < budget:
+        random.shuffle(order)
+        total, batches = 0.0, 0
+        for start in range(0, len(order) - batch_size + 1, batch_size):
+            elapsed = time.time() - began
+            if elapsed > budget:
+                break
+            for group in optimiser.param_groups:  # cosine decay over the budget
+                group["lr"] = 2e-3 * 0.5 * (1 + np.cos(np.pi * min(1.0, elapsed / budget)))
+            picked = order[start:start + batch_size]
+            batch = augment(to_tensor(train_images[picked]))
+            targets = [train_targets[i] for i in picked]
+            logits = model(batch)[:, :, 0, :]                  # N x C x T
+            log_probs = logits.permute(2, 0, 1).log_softmax(2)  # T x N x C
+            loss = ctc(log_probs, torch.tensor(sum(targets, [])),
+                       torch.full((len(picked),), log_probs.shape[0], dtype=torch.long),
+                       torch.tensor([len(t) for t in targets]))
+            optimiser.zero_grad()
+            loss.backward()
+            optimiser.step()
+            total += loss.item()
+            batches += 1
+        epoch += 1
+        print(f"epoch {epoch}: loss {total / max(1, batches):.3f}, held out exact "
+              f"{100 * accuracy(model, test_images, test_targets):.1f} %, "
+              f"{(time.time() - began) / 60:.1f} min", flush=True)
+
+    os.makedirs(args.out, exist_ok=True)
+    path = os.path.join(args.out, "reader.onnx")
+    model.eval()
+    torch.onnx.export(model, torch.zeros(1, 3, HEIGHT, WIDTH), path, opset_version=11,
+                      input_names=["plate"], output_names=["classes"])
+    with open(os.path.join(args.out, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(alphabet) + "\n")
+    check_export(model, path, test_images[:8])
+    print(f"held out exact {100 * accuracy(model, test_images, test_targets):.1f} % "
+          f"of {len(test_targets)}")
+
+
+if __name__ == "__main__":
+    main()
