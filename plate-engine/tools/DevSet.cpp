@@ -40,13 +40,18 @@ std::vector<LabelledPhoto> readDevSet(const std::string& folder) {
                                  " has a bad rotation");
       }
     }
-    try {
-      const int left = std::stoi(fields[3]), top = std::stoi(fields[4]);
-      label.bounds = cv::Rect(cv::Point(left, top),
-                              cv::Point(std::stoi(fields[5]), std::stoi(fields[6])));
-    } catch (const std::exception&) {
-      throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
-                               " has a bad rectangle");
+    // Empty box fields: the picture is the plate itself.
+    const bool hasRectangle = !(fields[3].empty() && fields[4].empty() &&
+                                fields[5].empty() && fields[6].empty());
+    if (hasRectangle) {
+      try {
+        const int left = std::stoi(fields[3]), top = std::stoi(fields[4]);
+        label.bounds = cv::Rect(cv::Point(left, top),
+                                cv::Point(std::stoi(fields[5]), std::stoi(fields[6])));
+      } catch (const std::exception&) {
+        throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
+                                 " has a bad rectangle");
+      }
     }
     // Some rectangles are labelled with width and height exchanged; plates
     // are wider than high.

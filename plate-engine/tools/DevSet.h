@@ -17,7 +17,7 @@ namespace plate {
 struct PlateLabel {
   std::string text;    // UTF-8
   std::string colour;  // "blue", "yellow", ...
-  cv::Rect bounds;
+  cv::Rect bounds;      // empty where the picture is the plate itself
   double rotation = 0;  // degrees, as labelled; bounds are before turning
 };
 
