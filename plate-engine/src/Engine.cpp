@@ -75,7 +75,7 @@ Recognition Engine::finish(const std::optional<PlateReading>& reading,
   result.bounds = cv::Rect(toFile(r.x), toFile(r.y), toFile(r.width),
                            toFile(r.height));
   result.confidence =
-      std::clamp(static_cast<int>(std::lround(reading->confidence * 100)), 0, 100);
+      std::clamp(static_cast<int>(std::lround(reading->score * 100)), 0, 100);
   return result;
 }
 

@@ -15,10 +15,13 @@ constexpr double kProvinceTrust = 0.5;
 // A cell whose contrast is below this share of the plate's typical one is
 // blank.
 constexpr double kBlankContrast = 0.4;
-// Readings scoring below this are not reported as plates: for the cut
-// characters and for the sequence reader.
-constexpr double kMinimumScore = 0.35;
-constexpr double kMinimumWholeScore = 0.35;
+// The no-plate verdict: readings scoring below this are not reported. For
+// the cut characters, chosen in cross-validation (models trained without
+// fold 1, read on fold 1 and on its plate-free copies from plate-split
+// --cover): from 0.35 to 0.56 the texts read on plate-free pictures fell
+// from 19 of 43 to 2 and no plate read exactly was lost.
+constexpr double kMinimumScore = 0.56;
+constexpr double kMinimumWholeScore = 0.56;
 // A reading this close to the best one, of a plate this much wider, is
 // taken as the picture's own plate.
 constexpr double kNearlyAsGood = 0.1;

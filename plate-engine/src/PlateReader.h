@@ -19,7 +19,8 @@ struct PlateReading {
   std::string text;      // UTF-8
   cv::Rect bounds;       // in pixels of the picture read
   double confidence = 0; // the lowest character probability, 0..1
-  double score = 0;      // for choosing between readings
+  double score = 0;      // 0..1: for choosing between readings, the no-plate
+                         // verdict and the confidence the caller receives
 };
 
 class PlateReader {

@@ -1,9 +1,13 @@
 // Writes the rendered test pictures of the engine's tests:
 //   plate-render-samples <folder>
 // Each picture is named by its index; the texts are listed in samples.txt.
+// no-plate.jpg is a scene whose plate is covered, with a date stamp: it
+// shows no plate.
+#include "CoverPlate.h"
 #include "PlateRenderer.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -37,6 +41,11 @@ int main(int argc, char** argv) {
            << scene.plateBounds.y << '\t' << scene.plateBounds.br().x << '\t'
            << scene.plateBounds.br().y << '\n';
     }
+    auto scene = renderer.renderScene("粤B67890", plate::PlateColour::Blue, 0.4, random);
+    plate::coverPlate(scene.bgr, scene.plateBounds);
+    cv::putText(scene.bgr, "2026-12-16 08:30:15", cv::Point(12, 30), cv::FONT_HERSHEY_SIMPLEX,
+                0.8, cv::Scalar::all(235), 2, cv::LINE_AA);
+    cv::imwrite(folder + "/no-plate.jpg", scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85});
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -1,6 +1,7 @@
 // The default engine, libOutPutDLL.so with its trained models, through its
 // five functions on pictures the project renders (data/, made by
-// plate-render-samples; samples.txt lists each picture's text and plate).
+// plate-render-samples; samples.txt lists each picture's text and plate;
+// no-plate.jpg shows a car whose plate is covered).
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "platform/gbk/Gbk.h"
@@ -234,6 +235,12 @@ TEST_F(PlateEngine, AnswersEveryBadInputWithAnEmptyText) {
   EXPECT_EQ(readFile("", 4).text, "");
   EXPECT_EQ(Delphi_GetPlateCarInfo(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4), 0);
   EXPECT_EQ(Delphi_RunPlate(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(PlateEngine, ACarWhosePlateIsCoveredGivesNoText) {
+  const Outcome o = readFile(kData + "/no-plate.jpg", 4);
+  EXPECT_EQ(o.text, "");
+  EXPECT_EQ(o.returned, 0);
 }
 
 TEST_F(PlateEngine, AFrameWithoutAPlateGivesNoText) {
