@@ -5,6 +5,7 @@
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
+#include <sys/stat.h>
 
 #include "platform/Exception.h"
 
@@ -24,13 +25,25 @@ const char* wmfReason(wmf_error_t error) {
   }
 }
 
-// One libwmf player, destroyed on every way out.
+// libwmf cannot start without its standard fonts; Helvetica's stands for them all.
+void requireWmfFonts(const std::string& gbkName, const std::string& fontDir) {
+  const std::string font = fontDir + "/NimbusSans-Regular.t1";
+  struct stat status {};
+  if (stat(font.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    throw Exception("Metafile \"" + gbkName + "\" cannot be drawn: libwmf's font " + font +
+                    " is missing (Debian package fonts-urw-base35)");
+}
+
+// One libwmf player over the fonts of one folder, destroyed on every way out.
 class WmfPlayer {
  public:
-  WmfPlayer() {
+  explicit WmfPlayer(const std::string& fontDir) {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL |
+    std::string dir = fontDir;
+    char* fontDirs[] = {dir.data(), nullptr};
+    options.fontdirs = fontDirs;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_FONTDIRS | WMF_OPT_IGNORE_NONFATAL |
                                 WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) api = nullptr;
   }
@@ -51,9 +64,11 @@ bool IsEnhancedMetafile(const std::vector<unsigned char>& bytes) {
          bytes[3] == 0 && std::memcmp(&bytes[40], " EMF", 4) == 0;
 }
 
-std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName) {
+std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName,
+                     const std::string& fontDir) {
   if (bytes.empty()) fail(gbkName, "The file is empty");
-  WmfPlayer player;
+  requireWmfFonts(gbkName, fontDir);
+  WmfPlayer player(fontDir);
   if (!player.api) fail(gbkName, "libwmf cannot start");
   wmfAPI* api = player.api;
   // libwmf only reads the buffer.

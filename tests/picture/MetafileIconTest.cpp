@@ -7,6 +7,7 @@
 #include "MetafileFixture.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exception.h"
+#include "platform/metafile/MetafileToSvg.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
 
@@ -72,6 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
                     MetafileCase{"wmfCutInHeader", cut(fixture::MakeRedWmf(), 30), false},
                     MetafileCase{"emfCutInHeader", cut(fixture::MakeRedEmf(), 60), true}),
     [](const auto& p) { return p.param.name; });
+
+TEST(WmfFonts, MissingFontsAreNamedWithTheirPackage) {
+  TempDir emptyFontDir;
+  const std::string fontDir = emptyFontDir.path().string();
+  try {
+    platform::WmfToSvg(fixture::MakeRedWmf(), "red.wmf", fontDir);
+    FAIL() << "drawn without fonts";
+  } catch (const platform::Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Metafile \"red.wmf\" cannot be drawn: libwmf's font " + fontDir +
+                                         "/NimbusSans-Regular.t1 is missing (Debian package "
+                                         "fonts-urw-base35)");
+  }
+}
 
 TEST(Icon, LoadsAndStretchesTheIconImage) {
   QImage image(16, 16, QImage::Format_ARGB32);
