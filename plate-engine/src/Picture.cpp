@@ -22,6 +22,8 @@ Picture decodePicture(const std::vector<unsigned char>& bytes) {
   if (!isDecodableSize(*size))
     throw PictureError("picture size " + std::to_string(size->width) + " x " +
                        std::to_string(size->height) + " is out of range");
+  if (const auto hazard = decodingHazard(bytes.data(), bytes.size()))
+    throw PictureError("damaged picture: " + *hazard);
   const long long pixels = static_cast<long long>(size->width) * size->height;
   const bool isJpeg = bytes[0] == 0xFF;
   int flags = cv::IMREAD_COLOR;
