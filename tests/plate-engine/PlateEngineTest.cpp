@@ -10,9 +10,15 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -234,6 +240,18 @@ TEST_F(PlateEngine, AnswersEveryBadInputWithAnEmptyText) {
   EXPECT_EQ(readFile("", 4).text, "");
   EXPECT_EQ(Delphi_GetPlateCarInfo(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4), 0);
   EXPECT_EQ(Delphi_RunPlate(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(PlateEngine, AFifoNamedLikeAPictureAnswersAtOnce) {
+  const fs::path fifo = scratch() / "camera.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto call = std::async(std::launch::async, [&] { return readFile(fifo.string(), 4); });
+  if (call.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Lets a reader blocked in open() go, so that the test ends.
+    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    ADD_FAILURE() << "the engine waits for a writer on the FIFO";
+  }
+  EXPECT_EQ(call.get().text, "");
 }
 
 TEST_F(PlateEngine, AFrameWithoutAPlateGivesNoText) {
