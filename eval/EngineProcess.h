@@ -7,8 +7,15 @@
 #include <sys/types.h>
 
 #include "eval/WorkerProtocol.h"
+#include "platform/Exception.h"
 
 namespace eval {
+
+// An engine that cannot be loaded or initialised; the message names it.
+class EngineStartError : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
 
 struct EngineSettings {
   std::string workerProgram;  // a program that takes kWorkerFlag
@@ -27,8 +34,8 @@ struct Outcome {
 
 class EngineProcess {
  public:
-  // Starts the first worker; throws platform::Exception when the engine
-  // cannot be loaded or initialised.
+  // Starts the first worker; throws EngineStartError when the engine cannot
+  // be loaded or initialised.
   explicit EngineProcess(EngineSettings settings);
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
@@ -38,6 +45,7 @@ class EngineProcess {
 
  private:
   Outcome start();
+  Outcome awaitReply(const std::string& task);
   Outcome ended(Failure failure, std::string why);
   std::string reap(bool kill);
   void stop();

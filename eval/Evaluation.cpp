@@ -4,6 +4,7 @@
 
 #include "eval/Text.h"
 #include "platform/gbk/Gbk.h"
+#include "recognition/EngineText.h"
 
 namespace eval {
 
@@ -35,7 +36,7 @@ ImageResult resultOf(const LabelledImage& image, const Outcome& outcome) {
   result.crashed = outcome.failure == Failure::Crashed;
   result.timedOut = outcome.failure == Failure::TimedOut;
   if (outcome.failure == Failure::None || !outcome.reply.text.empty()) {
-    result.text = trimmed(outcome.reply.text);
+    result.text = recognition::TrimBlanks(outcome.reply.text);
     result.cells = outcome.reply.cells;
     result.confidence = outcome.reply.confidence;
   }

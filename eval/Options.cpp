@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 
 namespace eval {
@@ -18,7 +17,7 @@ double number(const std::string& option, const std::string& text) {
   char* end = nullptr;
   double value = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || !std::isfinite(value))
-    throw platform::Exception(option + " needs a number, not '" + gbk::fromDiskName(text) + "'");
+    throw OptionError(option + " needs a number, not '" + gbk::fromDiskName(text) + "'");
   return value;
 }
 
@@ -37,7 +36,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     auto take = [&]() -> std::string {
       if (hasValue) return value;
-      if (i + 1 >= args.size()) throw platform::Exception(arg + " needs a value");
+      if (i + 1 >= args.size()) throw OptionError(arg + " needs a value");
       return args[++i];
     };
     if (arg == "--help" || arg == "-h") o.help = true;
@@ -45,24 +44,27 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (arg == "--mode") {
       double mode = number(arg, take());
       if (mode != std::floor(mode) || mode < 1 || mode > 10)
-        throw platform::Exception("--mode takes a number from 1 to 10");
+        throw OptionError("--mode takes a number from 1 to 10");
       o.mode = static_cast<int>(mode);
       if (o.mode == 8)
-        throw platform::Exception("mode 8 makes no engine call, so there is nothing to score");
+        throw OptionError("mode 8 makes no engine call, so there is nothing to score");
     } else if (arg == "--labels") o.labels = take();
     else if (arg == "--prefix") o.prefix = gbk::fromDiskName(take());
     else if (arg == "--timeout") {
       o.timeoutSeconds = number(arg, take());
-      if (o.timeoutSeconds <= 0) throw platform::Exception("--timeout must be above 0");
+      if (o.timeoutSeconds <= 0) throw OptionError("--timeout must be above 0");
+      if (o.timeoutSeconds > kMaxTimeoutSeconds)
+        throw OptionError("--timeout must be at most " +
+                          std::to_string(static_cast<int>(kMaxTimeoutSeconds)) + " seconds");
     } else if (arg == "--json") o.json = take();
     else if (arg == "--csv") o.csv = take();
     else if (arg == "--html") o.html = take();
-    else if (arg.size() > 1 && arg[0] == '-') throw platform::Exception("unknown option " + gbk::fromDiskName(arg));
+    else if (arg.size() > 1 && arg[0] == '-') throw OptionError("unknown option " + gbk::fromDiskName(arg));
     else folders.push_back(arg);
   }
   if (o.help) return o;
   if (folders.size() != 1)
-    throw platform::Exception(folders.empty() ? "no image folder given"
+    throw OptionError(folders.empty() ? "no image folder given"
                                               : "give one image folder, not " +
                                                     std::to_string(folders.size()));
   o.folder = folders[0];

@@ -16,14 +16,6 @@ std::u32string toChars(std::string_view gbkText) {
   return std::u32string(ucs4.begin(), ucs4.end());
 }
 
-std::string trimmed(std::string_view gbkText) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  size_t begin = 0, end = gbkText.size();
-  while (begin < end && blank(gbkText[begin])) ++begin;
-  while (end > begin && blank(gbkText[end - 1])) --end;
-  return std::string(gbkText.substr(begin, end - begin));
-}
-
 size_t editDistance(const std::u32string& a, const std::u32string& b) {
   std::vector<size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), size_t{0});

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "eval/CsvReport.h"
+#include "eval/EngineProcess.h"
 #include "eval/EngineWorker.h"
 #include "eval/Evaluation.h"
 #include "eval/HtmlReport.h"
@@ -75,7 +76,7 @@ int evaluate(const eval::Options& options) {
       write(*path);
     } catch (const std::exception& e) {
       warn(e.what());
-      status = 1;
+      status = eval::kExitReportError;
     }
   };
   report(options.json, [&](const std::string& path) { eval::writeJson(runs, path); });
@@ -96,9 +97,15 @@ int main(int argc, char** argv) {
       return 0;
     }
     return evaluate(options);
-  } catch (const std::exception& e) {
+  } catch (const eval::OptionError& e) {
     warn(e.what());
     std::fputs(eval::kUsage, stderr);
-    return 2;
+    return eval::kExitOptionError;
+  } catch (const eval::EngineStartError& e) {
+    warn(e.what());
+    return eval::kExitEngineError;
+  } catch (const std::exception& e) {  // a folder or labels file that cannot be read
+    warn(e.what());
+    return eval::kExitOptionError;
   }
 }

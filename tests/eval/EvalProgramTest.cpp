@@ -253,25 +253,51 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
+    int status = 2;
+    bool usage = false;
   };
+  const std::string none = (root_ / "none.so").string();
   const Case cases[] = {
       {{(root_ / "missing").string()}, "cannot read the folder " + (root_ / "missing").string()},
-      {{"--engine", (root_ / "none.so").string(), folder().string()},
-       "cannot start the engine " + (root_ / "none.so").string() + ": " +
-           (root_ / "none.so").string() + ": cannot open shared object file"},
+      {{"--engine", none, folder().string()},
+       "cannot start the engine " + none + ": " + none + ": cannot open shared object file", 4},
       {{"--engine", "libz.so.1", folder().string()},
-       "cannot start the engine libz.so.1: it has no function Delphi_InitGetPlate"},
-      {{"--mode", "8", folder().string()}, "mode 8 makes no engine call"},
-      {{"--mode", "11", folder().string()}, "--mode takes a number from 1 to 10"},
+       "cannot start the engine libz.so.1: it has no function Delphi_InitGetPlate", 4},
+      {{"--engine", SCRIPTED_ENGINE, "--prefix", "stray", folder().string()},
+       "cannot start the engine " SCRIPTED_ENGINE ": the engine's worker sent a malformed reply",
+       4},
+      {{"--engine", SCRIPTED_ENGINE, "--prefix", "fail", folder().string()},
+       "cannot start the engine " SCRIPTED_ENGINE ": Delphi_InitGetPlate returned -1", 4},
+      {{"--engine", SCRIPTED_ENGINE, "--prefix", "hang", "--timeout", "0.5", folder().string()},
+       "cannot start the engine " SCRIPTED_ENGINE ": the engine did not initialise within 0.5 s",
+       4},
+      {{"--mode", "8", folder().string()}, "mode 8 makes no engine call", 2, true},
+      {{"--mode", "11", folder().string()}, "--mode takes a number from 1 to 10", 2, true},
       {{"--labels", (root_ / "none.tsv").string(), folder().string()},
        "cannot read the labels file"},
-      {{"--timeout", "soon", folder().string()}, "--timeout needs a number, not 'soon'"},
+      {{"--timeout", "soon", folder().string()}, "--timeout needs a number, not 'soon'", 2, true},
+      {{"--timeout", "1e300", folder().string()}, "--timeout must be at most 86400 seconds", 2,
+       true},
   };
   for (const Case& c : cases) {
     ProgramRun r = run(c.args);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("usage:") != std::string::npos, c.usage) << r.err;
   }
+}
+
+TEST_F(EvalProgram, AReplyTheEngineSpoilsCostsThatImageOnly) {
+  for (const char* name : {"stray.jpg", "flood.jpg", "京A12345.jpg"}) write(folder() / name, "x");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  EXPECT_NE(imageNamed(engine, "stray.jpg")["error"].get<std::string>().find("malformed reply"),
+            std::string::npos);
+  EXPECT_NE(imageNamed(engine, "flood.jpg")["error"].get<std::string>().find("longer than 65536"),
+            std::string::npos);
+  EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["text"], "京A12345");  // in a fresh worker
+  EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["error"], nullptr);
 }
 
 TEST_F(EvalProgram, WritesTheOtherReportsWhenOneCannotBeWritten) {

@@ -4,6 +4,7 @@
 #include "eval/Scoring.h"
 #include "eval/Text.h"
 #include "platform/gbk/Gbk.h"
+#include "recognition/EngineText.h"
 
 namespace eval {
 namespace {
@@ -15,7 +16,7 @@ TEST(Text, ComparesCharactersNotBytes) {
   EXPECT_EQ(editDistance(toChars(g("粤B12345")), toChars(g("浙B12345"))), 1u);
   EXPECT_EQ(editDistance(toChars(g("粤B1234")), toChars(g("粤B12345"))), 1u);
   EXPECT_EQ(editDistance(toChars(""), toChars(g("粤B12345"))), 7u);
-  EXPECT_EQ(trimmed(g(" \t粤B12345\r\n")), g("粤B12345"));
+  EXPECT_EQ(recognition::TrimBlanks(g(" \t粤B12345\r\n")), g("粤B12345"));
 }
 
 TEST(Scoring, IntersectionOverUnion) {
