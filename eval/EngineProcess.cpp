@@ -3,17 +3,21 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "eval/EngineWorker.h"
 #include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
+#include "recognition/EngineText.h"
 
 extern char** environ;
 
@@ -30,6 +34,15 @@ std::string describeStatus(int status) {
   if (WIFEXITED(status))
     return "the engine's process exited with status " + std::to_string(WEXITSTATUS(status));
   return "the engine's process ended";
+}
+
+// The peak resident memory of a live process, from /proc; 0 when unknown.
+double peakRssMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;  // in kB
+  return 0;
 }
 
 std::string seconds(std::chrono::milliseconds ms) {
@@ -57,6 +70,7 @@ EngineProcess::EngineProcess(EngineSettings settings) : settings_(std::move(sett
 EngineProcess::~EngineProcess() { stop(); }
 
 Outcome EngineProcess::start() {
+  answered_ = false;
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     return ended(Failure::Failed, std::string("cannot make a socket: ") + std::strerror(errno));
@@ -105,9 +119,14 @@ Outcome EngineProcess::recognise(const std::string& gbkPath) {
     Outcome started = start();
     if (started.failure != Failure::None) return started;
   }
+  bool cold = !answered_;
   if (!sendMessage(socket_, gbkPath)) return ended(Failure::Crashed, "");
   Outcome outcome = awaitReply("give an answer");
-  if (outcome.failure == Failure::None && !outcome.reply.ok) outcome.failure = Failure::Failed;
+  outcome.cold = cold;
+  if (outcome.failure != Failure::None) return outcome;
+  if (!outcome.reply.ok) outcome.failure = Failure::Failed;
+  if (!recognition::TrimBlanks(outcome.reply.text).empty()) answered_ = true;
+  outcome.peakRssMb = peakRssMb(pid_);
   return outcome;
 }
 
@@ -147,6 +166,8 @@ Outcome EngineProcess::ended(Failure failure, std::string why) {
   Outcome outcome;
   outcome.failure = failure;
   outcome.reply.error = why.empty() ? how : why;
+  outcome.workerEnded = true;
+  outcome.peakRssMb = reapedRssMb_;
   return outcome;
 }
 
@@ -159,14 +180,16 @@ std::string EngineProcess::reap(bool kill) {
   if (kill) ::kill(pid_, SIGKILL);
   auto giveUp = std::chrono::steady_clock::now() + kExitGrace;
   int status = 0;
-  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+  struct rusage usage {};
+  while (::wait4(pid_, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > giveUp) {
       ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
+      ::wait4(pid_, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  reapedRssMb_ = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   pid_ = -1;
   return describeStatus(status);
 }

@@ -29,7 +29,10 @@ enum class Failure { None, Failed, Crashed, TimedOut };
 
 struct Outcome {
   Failure failure = Failure::None;
-  WorkerReply reply;  // reply.error says why, when failure is not None
+  WorkerReply reply;         // reply.error says why, when failure is not None
+  bool cold = false;         // the worker had not answered before this call
+  bool workerEnded = false;  // the call ended the worker
+  double peakRssMb = 0;      // the worker's peak memory after the call
 };
 
 class EngineProcess {
@@ -41,6 +44,7 @@ class EngineProcess {
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
+  // A worker's calls up to and including its first answer are cold.
   Outcome recognise(const std::string& gbkPath);
 
  private:
@@ -53,6 +57,8 @@ class EngineProcess {
   EngineSettings settings_;
   pid_t pid_ = -1;
   int socket_ = -1;
+  bool answered_ = false;    // the worker has given an answer
+  double reapedRssMb_ = 0;   // the peak memory of the worker last reaped
 };
 
 }  // namespace eval

@@ -48,7 +48,6 @@ Rect rotatedBounds(const Rect& rect, int degrees) {
 std::string parseRow(const std::vector<std::string>& fields, std::string& file, Plate& plate) {
   if (fields.size() < 2) return "expected at least file and plate, separated by tabs";
   if (fields[0].empty()) return "the file name is empty";
-  if (fields[1].empty()) return "the plate is empty";
   if (!gbk::isValidUtf8(fields[0]) || !gbk::isValidUtf8(fields[1])) return "not UTF-8";
   file = gbk::fromUtf8(fields[0]);
   plate.text = gbk::fromUtf8(fields[1]);

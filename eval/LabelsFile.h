@@ -26,7 +26,8 @@ struct Labels {
 };
 
 // A UTF-8 TSV with a header row, then file, plate, colour, left, top, right,
-// bottom, rotation. A malformed row is skipped with a warning naming its line.
+// bottom, rotation. An empty plate says the picture shows none. A malformed
+// row is skipped with a warning naming its line.
 // A rectangle gives the plate's centre and its size along the plate; with a
 // rotation, Plate::rect is that rectangle turned about its centre, as it lies
 // in the picture.

@@ -16,6 +16,11 @@ std::u32string toChars(std::string_view gbkText) {
   return std::u32string(ucs4.begin(), ucs4.end());
 }
 
+std::string fromChars(const std::u32string& chars) {
+  QString text = QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
+  return gbk::fromUtf8(text.toStdString());
+}
+
 size_t editDistance(const std::u32string& a, const std::u32string& b) {
   std::vector<size_t> row(b.size() + 1);
   std::iota(row.begin(), row.end(), size_t{0});

@@ -3,10 +3,12 @@
 // the prefix it was initialised with and the call it was given. "stray.*"
 // and "flood.*" write into the worker's socket (descriptor 3) before they
 // answer, as does the initialisation with the prefix "stray"; with the
-// prefix "fail" the initialisation fails, with "hang" it hangs.
+// prefix "fail" the initialisation fails, with "hang" it hangs. "slow-*"
+// takes 20 ms and answers with its name; "busy-*" keeps a core busy 10 ms.
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +65,16 @@ void answerFor(const char* path, const std::string& call, char* result, uint16_t
   if (name == "hang.jpg") ::sleep(3600);
   if (name == "stray.jpg") writeStrayBytes();
   if (name == "flood.jpg") writeHugeLength();
+  if (name.rfind("busy-", 0) == 0) {  // 10 ms of work for a core
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+    volatile unsigned spin = 0;
+    while (std::chrono::steady_clock::now() < until) spin = spin + 1;
+    return answer(name.substr(0, name.rfind('.')), result);
+  }
+  if (name.rfind("slow-", 0) == 0) {
+    ::usleep(20000);
+    return answer(name.substr(0, name.rfind('.')), result);
+  }
   if (name.rfind("echo.", 0) == 0) return answer(gbk::toUtf8(prefix) + " " + call, result);
   auto found = kAnswers.find(name);
   if (found == kAnswers.end()) return answer("", result);
