@@ -113,9 +113,16 @@ why="$(cat "$work/why")"
 if [ -z "$why" ]; then
   export SLURM_CONF="$work/slurm/slurm.conf"
   echo "Slurm is up; submitting a 3-part job array"
-  sbatch --wait --array=0-2 --output="$work/part-%a.out" --wrap "$work/part.sh \$SLURM_ARRAY_TASK_ID" \
-    || { cat "$work"/part-*.out; exit 1; }
-else
+  if ! timeout 90 sbatch --wait --array=0-2 --output="$work/part-%a.out" \
+       --wrap "$work/part.sh \$SLURM_ARRAY_TASK_ID"; then
+    why="the job array did not complete: $(cat "$work"/part-*.out 2> /dev/null)
+$(tail -n 5 "$work/slurm/slurmd.log" 2> /dev/null)"
+    scancel --user="$(id -un)" 2> /dev/null || true
+    sleep 1
+    rm -f "$work"/part-*.jsonl
+  fi
+fi
+if [ -n "$why" ]; then
   echo "Slurm cannot run here: $why"
   echo "running the 3 parts with GNU parallel instead"
   command -v parallel > /dev/null || { echo "GNU parallel is not installed either"; exit 1; }
