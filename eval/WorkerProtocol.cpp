@@ -95,13 +95,14 @@ std::string encodeReply(const WorkerReply& reply) {
 std::optional<WorkerReply> decodeReply(const std::string& bytes) {
   Reader in(bytes);
   WorkerReply reply;
-  reply.ok = in.get<uint8_t>() != 0;
+  uint8_t ok = in.get<uint8_t>();
+  reply.ok = ok == 1;
   for (uint16_t& cell : reply.cells) cell = in.get<uint16_t>();
   reply.confidence = in.get<int32_t>();
   reply.ms = in.get<double>();
   reply.text = in.getText();
   reply.error = in.getText();
-  if (!in.ok() || !in.atEnd()) return std::nullopt;
+  if (!in.ok() || !in.atEnd() || ok > 1) return std::nullopt;
   return reply;
 }
 
