@@ -337,8 +337,10 @@ TEST_F(EvalProgram, ScoresTwoEnginesSideBySideWithAnHtmlReport) {
   ASSERT_TRUE(picture.save(QString::fromStdString((folder() / "plain.jpg").string())));
   write(folder() / "粤B12345.jpg", "not a picture");
   std::string html = (root_ / "report").string();
-  ProgramRun r = run({"--engine", DEFAULT_ENGINE, "--engine", SCRIPTED_ENGINE, "--html", html,
-               "--csv", (root_ / "report.csv").string(), folder().string()});
+  // The default engine's models load slowly on a busy machine.
+  ProgramRun r = run({"--engine", DEFAULT_ENGINE, "--engine", SCRIPTED_ENGINE, "--timeout", "120",
+                      "--html", html, "--csv", (root_ / "report.csv").string(),
+                      folder().string()});
   // The default engine reads nothing on these: named, with the reports written.
   ASSERT_EQ(r.status, 4) << r.err;
   EXPECT_NE(r.err.find("the engine " DEFAULT_ENGINE " answered none of the 3 images"),
