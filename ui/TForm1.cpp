@@ -19,7 +19,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(QObject*) {
-  HighResSettings = {918, 1100, 1600, 1330};
+  HighResSettings = kHighResSettings;
   std::string prefix = gbk::fromUtf8("粤");
   std::string settingsFile = platform::ExpandFileName("SetInfo.Ini");
   if (platform::FileExists(settingsFile)) {

@@ -1,10 +1,10 @@
-// The labelled development photographs: labels.tsv beside them (UTF-8,
-// tab-separated: file, plate, colour, left, top, right, bottom, rotation),
-// and a fixed split into three folds by a hash of the file name. Fold 0
-// (about 30 %) is kept unseen by the shipped models; the other folds serve
+// The labelled development photographs: labels.tsv beside them, read as
+// platebench-eval reads it (eval/LabelsFile.h: a malformed row is skipped
+// with a warning on standard error, a rotated rectangle is taken as it lies
+// in the picture; plates without a rectangle are left out here), and a
+// fixed split into three folds by a hash of the file name. Fold 0 (about
+// 30 %) is kept unseen by the shipped models; the other folds serve
 // cross-validation.
-// Rectangles labelled taller than wide are taken as width and height
-// exchanged around the same centre.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -17,7 +17,7 @@ namespace plate {
 struct PlateLabel {
   std::string text;    // UTF-8
   std::string colour;  // "blue", "yellow", ...
-  cv::Rect bounds;
+  cv::Rect bounds;     // the plate's extent in the picture
 };
 
 struct LabelledPhoto {

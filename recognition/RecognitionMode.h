@@ -3,6 +3,7 @@
 // is shown.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 enum class EngineCall { GetPlateCarInfo, VTGetPlate, RunPlate, None };
@@ -18,3 +19,6 @@ struct RecognitionMode {
 
 // The mode of RadioButton1 to RadioButton10.
 const RecognitionMode& ModeOfButton(int button);
+
+// The four settings that Delphi_VTGetPlate receives, in their order.
+inline constexpr std::array<int32_t, 4> kHighResSettings{918, 1100, 1600, 1330};

@@ -1,4 +1,4 @@
-#include "ui/RecognitionMode.h"
+#include "recognition/RecognitionMode.h"
 
 #include <array>
 
