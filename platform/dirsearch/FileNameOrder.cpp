@@ -1,6 +1,6 @@
 #include "platform/dirsearch/FileNameOrder.h"
 
-#include "platform/dirsearch/GbkCharacters.h"
+#include "platform/gbk/AsciiCase.h"
 
 #include <algorithm>
 
@@ -17,10 +17,10 @@ class FoldedBytes {
     auto byte = static_cast<unsigned char>(text_[pos_++]);
     if (inTrail_) {
       inTrail_ = false;
-    } else if (IsGbkLeadByte(byte)) {
-      inTrail_ = pos_ < text_.size() && IsGbkTrailByte(static_cast<unsigned char>(text_[pos_]));
-    } else if (byte >= 'A' && byte <= 'Z') {
-      byte = static_cast<unsigned char>(byte - 'A' + 'a');
+    } else if (gbk::characterLength(text_, pos_ - 1) == 2) {
+      inTrail_ = true;
+    } else {
+      byte = gbk::toAsciiLower(byte);
     }
     return byte;
   }

@@ -68,8 +68,6 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
 bool isValidUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -107,7 +105,7 @@ std::string toUtf8(std::string_view gbkText) {
   thread_local const Converter gbkToUtf8(kGbk, "UTF-8");
   return convert(gbkText, gbkToUtf8, [](std::string_view rest, std::string& out) {
     out += "\xEF\xBF\xBD";
-    return isLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() > 1 ? 2u : 1u;
+    return characterLength(rest, 0);
   });
 }
 

@@ -1,9 +1,12 @@
 #include "platform/gbk/Gbk.h"
+#include "platform/gbk/AsciiCase.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -32,7 +35,31 @@ TEST(Gbk, CharacterThatGbkCannotHoldBecomesQuestionMark) {
 }
 
 TEST(Gbk, BytesThatAreNotGbkBecomeReplacementCharacters) {
-  EXPECT_EQ(gbk::toUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  const std::string bad = "\xEF\xBF\xBD";
+  EXPECT_EQ(gbk::toUtf8("a\xFF" "b"), "a" + bad + "b");
+  // A lead byte takes the byte after it along only when that is a trail byte.
+  EXPECT_EQ(gbk::toUtf8("\x81" "0.jpg"), bad + "0.jpg");
+  EXPECT_EQ(gbk::toUtf8("\x81\x7F" "a"), bad + "\x7F" "a");
+  EXPECT_EQ(gbk::toUtf8("\x81"), bad);
+  EXPECT_EQ(gbk::toUtf8("\xA1\x40" "a"), bad + "a");  // a lead and trail pair GBK leaves unused
+}
+
+TEST(Gbk, CharacterLengthTakesATrailByteOnlyAfterALeadByte) {
+  EXPECT_EQ(gbk::characterLength("\xB4\xA8", 0), 2u);
+  EXPECT_EQ(gbk::characterLength("\x81\x41", 0), 2u);  // "A" as a trail byte
+  EXPECT_EQ(gbk::characterLength("\x81" "0", 0), 1u);
+  EXPECT_EQ(gbk::characterLength("\x81\x7F", 0), 1u);
+  EXPECT_EQ(gbk::characterLength("\x81", 0), 1u);
+  EXPECT_EQ(gbk::characterLength("A\x81", 0), 1u);
+}
+
+TEST(Gbk, AsciiCaseFoldsLettersButNeverATrailByte) {
+  EXPECT_EQ(gbk::asciiLower("IMG.JPG"), "img.jpg");
+  EXPECT_EQ(gbk::asciiLower("\x81\x41" "A"), "\x81\x41" "a");
+  EXPECT_EQ(gbk::asciiLower("\x81" "0A"), "\x81" "0a");
+  EXPECT_TRUE(gbk::equalIgnoringAsciiCase("System", "sYSTEM"));
+  EXPECT_FALSE(gbk::equalIgnoringAsciiCase("\x81\x41", "\x81\x61"));
+  EXPECT_FALSE(gbk::equalIgnoringAsciiCase("abc", "abcd"));
 }
 
 TEST(Gbk, DiskNamesInUtf8AreConvertedAndOthersKept) {
@@ -48,15 +75,14 @@ TEST(Gbk, SystemPathsConvertComponentByComponent) {
 
 TEST(Gbk, DiskPathPrefersTheUtf8NameAndFallsBackToTheBytes) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "gbk-disk-path";
-  fs::remove_all(dir);
+  TempDir temp;
+  const fs::path& dir = temp.path();
   fs::create_directories(dir / "文件夹");
   std::ofstream(dir / "文件夹" / "\xB3\xB5.jpg") << "x";  // a legacy GBK name
   std::string gbkDir = gbk::fromUtf8(dir.string());
   std::string gbkPath = gbkDir + "/\xCE\xC4\xBC\xFE\xBC\xD0/\xB3\xB5.jpg";
   EXPECT_EQ(gbk::toDiskPath(gbkPath), (dir / "文件夹" / "\xB3\xB5.jpg").string());
   EXPECT_EQ(gbk::toDiskPath("/"), "/");
-  fs::remove_all(dir);
 }
 
 }  // namespace
