@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
 
 #include "tests/support/TempDir.h"
 
@@ -28,6 +29,48 @@ INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip, testing::Values(
     Conversion{"粤", "\xD4\xC1"},
     Conversion{"粤B12345", "\xD4\xC1" "B12345"},
     Conversion{"识别图片路径：", "\xCA\xB6\xB1\xF0\xCD\xBC\xC6\xAC\xC2\xB7\xBE\xB6\xA3\xBA"}));
+
+std::string utf8Of(char32_t cp) {
+  std::string s;
+  if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | cp >> 6);
+  } else {
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+  }
+  s += static_cast<char>(0x80 | (cp & 0x3F));
+  return s;
+}
+
+std::string byIconv(iconv_t cd, std::string utf8) {
+  char out[8];
+  char* in = utf8.data();
+  char* to = out;
+  size_t inLeft = utf8.size(), outLeft = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) return "?";
+  return std::string(out, static_cast<size_t>(to - out));
+}
+
+// Each character converts as iconv converts it alone: every non-ASCII
+// character of the Basic Multilingual Plane (but the surrogates), one by one
+// and then all in one text, from what the first pass kept.
+TEST(Gbk, EveryCharacterConvertsAsIconvDoes) {
+  iconv_t cd = iconv_open("CP936", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string all, expected;
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string utf8 = utf8Of(cp);
+    const std::string gbk = byIconv(cd, utf8);
+    ASSERT_EQ(gbk::fromUtf8(utf8), gbk) << "U+" << std::hex << static_cast<uint32_t>(cp);
+    all += utf8;
+    expected += gbk;
+  }
+  iconv_close(cd);
+  EXPECT_EQ(gbk::fromUtf8(all), expected);
+  EXPECT_EQ(gbk::fromDiskName(all), expected);
+}
 
 TEST(Gbk, CharacterThatGbkCannotHoldBecomesQuestionMark) {
   EXPECT_EQ(gbk::fromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji
