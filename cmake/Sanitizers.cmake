@@ -2,6 +2,8 @@ if(PLATEBENCH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Bounds checks in the standard library's containers and views.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 if(PLATEBENCH_FUZZ)  # coverage for libFuzzer in the project's libraries too
   add_compile_options(-fsanitize=fuzzer-no-link)

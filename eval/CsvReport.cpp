@@ -23,19 +23,20 @@ std::string flag(const std::optional<bool>& value) {
 
 std::string toCsv(const std::vector<EngineRun>& runs) {
   std::ostringstream out;
-  out << "engine,file,truth,text,top,left,bottom,right,ms,located,exact,within_one,"
-         "chinese_correct,error\r\n";
+  out << "engine,file,truth,text,top,left,bottom,right,ms,cold,confidence,located,exact,"
+         "within_one,chinese_correct,error,false_answer\r\n";
   for (const EngineRun& run : runs)
     for (const ImageResult& r : run.images) {
       std::string truth;
       for (const Plate& p : r.truth) truth += (truth.empty() ? "" : "|") + gbk::toUtf8(p.text);
-      out << field(gbk::toUtf8(gbk::fromDiskName(run.engine))) << ',' << field(gbk::toUtf8(r.file))
+      out << field(gbk::toUtf8(run.engine)) << ',' << field(gbk::toUtf8(r.file))
           << ',' << field(truth) << ',' << field(gbk::toUtf8(r.text));
       for (uint16_t cell : r.cells) out << ',' << cell;
-      out << ',' << (r.ms ? std::to_string(*r.ms) : "") << ',' << flag(r.score.located) << ','
+      out << ',' << (r.ms ? std::to_string(*r.ms) : "") << ',' << (r.cold ? "1" : "0") << ','
+          << r.confidence << ',' << flag(r.score.located) << ','
           << flag(r.score.exact) << ',' << flag(r.score.withinOne) << ','
           << flag(r.score.chineseCorrect) << ',' << field(r.error ? gbk::toUtf8(*r.error) : "")
-          << "\r\n";
+          << ',' << flag(r.score.falseAnswer) << "\r\n";
     }
   return out.str();
 }

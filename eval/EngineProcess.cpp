@@ -3,17 +3,21 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "eval/EngineWorker.h"
 #include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
+#include "recognition/EngineText.h"
 
 extern char** environ;
 
@@ -32,6 +36,15 @@ std::string describeStatus(int status) {
   return "the engine's process ended";
 }
 
+// The peak resident memory of a live process, from /proc; 0 when unknown.
+double peakRssMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;  // in kB
+  return 0;
+}
+
 std::string seconds(std::chrono::milliseconds ms) {
   std::string s = std::to_string(static_cast<double>(ms.count()) / 1000.0);
   s.erase(s.find_last_not_of('0') + 1);
@@ -42,52 +55,63 @@ std::string seconds(std::chrono::milliseconds ms) {
 }  // namespace
 
 EngineProcess::EngineProcess(EngineSettings settings) : settings_(std::move(settings)) {
-  Outcome first = start();
+  Outcome first;
+  try {
+    first = start();
+  } catch (...) {
+    stop();  // the destructor does not run for a constructor that throws
+    throw;
+  }
   if (first.failure != Failure::None)
-    throw platform::Exception("cannot start the engine " + gbk::fromDiskName(settings_.enginePath) +
+    throw EngineStartError("cannot start the engine " + gbk::fromDiskName(settings_.enginePath) +
                               ": " + first.reply.error);
 }
 
 EngineProcess::~EngineProcess() { stop(); }
 
 Outcome EngineProcess::start() {
+  answered_ = false;
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     return ended(Failure::Failed, std::string("cannot make a socket: ") + std::strerror(errno));
+  socket_ = ends[0];
   // Above the worker's own number, so that dup2 always makes a new descriptor.
   int child = ::fcntl(ends[1], F_DUPFD_CLOEXEC, kWorkerSocket + 1);
+  int dupError = errno;
   ::close(ends[1]);
-  socket_ = ends[0];
+  if (child < 0)
+    return ended(Failure::Failed, std::string("cannot pass the socket to the engine's process: ") +
+                                      std::strerror(dupError));
 
+  // The engine's input and output are /dev/null; its standard error stays
+  // the evaluator's, so that what an engine says about a failure is seen.
   posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, child, kWorkerSocket);
-  // The engine's own output and input stay off the evaluator's terminal.
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string mode = std::to_string(settings_.mode);
-  std::string socketNumber = std::to_string(kWorkerSocket);
-  char* argv[] = {settings_.workerProgram.data(), const_cast<char*>(kWorkerFlag),
-                  socketNumber.data(), settings_.enginePath.data(), mode.data(),
-                  settings_.prefix.data(), nullptr};
-  int rc = ::posix_spawn(&pid_, settings_.workerProgram.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
+  int rc = posix_spawn_file_actions_init(&actions);
+  if (rc == 0) {
+    rc = posix_spawn_file_actions_adddup2(&actions, child, kWorkerSocket);
+    if (rc == 0)
+      rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (rc == 0)
+      rc = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string mode = std::to_string(settings_.mode);
+    std::string socketNumber = std::to_string(kWorkerSocket);
+    char* argv[] = {settings_.workerProgram.data(), const_cast<char*>(kWorkerFlag),
+                    socketNumber.data(), settings_.enginePath.data(), mode.data(),
+                    settings_.prefix.data(), nullptr};
+    if (rc == 0)
+      rc = ::posix_spawn(&pid_, settings_.workerProgram.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
   ::close(child);
   if (rc != 0) {
     pid_ = -1;
     return ended(Failure::Failed, "cannot start " + settings_.workerProgram + ": " +
                                       std::strerror(rc));
   }
-  std::string bytes;
-  auto status = receiveMessage(socket_, bytes,
-                               std::chrono::steady_clock::now() + settings_.timeout);
-  if (status == ReceiveStatus::TimedOut)
-    return ended(Failure::TimedOut, "the engine did not initialise within " +
-                                        seconds(settings_.timeout));
-  if (status == ReceiveStatus::Closed) return ended(Failure::Crashed, "");
-  WorkerReply ready = decodeReply(bytes);
-  if (!ready.ok) return ended(Failure::Failed, ready.error);
-  return {};
+  Outcome ready = awaitReply("initialise");
+  if (ready.failure == Failure::None && !ready.reply.ok)
+    return ended(Failure::Failed, ready.reply.error);
+  return ready;
 }
 
 Outcome EngineProcess::recognise(const std::string& gbkPath) {
@@ -95,17 +119,44 @@ Outcome EngineProcess::recognise(const std::string& gbkPath) {
     Outcome started = start();
     if (started.failure != Failure::None) return started;
   }
+  bool cold = !answered_;
   if (!sendMessage(socket_, gbkPath)) return ended(Failure::Crashed, "");
+  Outcome outcome = awaitReply("give an answer");
+  outcome.cold = cold;
+  if (outcome.failure != Failure::None) return outcome;
+  if (!outcome.reply.ok) outcome.failure = Failure::Failed;
+  if (!recognition::TrimBlanks(outcome.reply.text).empty()) answered_ = true;
+  outcome.peakRssMb = peakRssMb(pid_);
+  return outcome;
+}
+
+// The worker's next reply. One that is oversized or malformed leaves the
+// stream out of step, so the worker is ended.
+Outcome EngineProcess::awaitReply(const std::string& task) {
   std::string bytes;
   auto status = receiveMessage(socket_, bytes,
                                std::chrono::steady_clock::now() + settings_.timeout);
-  if (status == ReceiveStatus::TimedOut)
-    return ended(Failure::TimedOut, "the engine gave no answer within " +
-                                        seconds(settings_.timeout));
-  if (status == ReceiveStatus::Closed) return ended(Failure::Crashed, "");
+  switch (status) {
+    case ReceiveStatus::TimedOut:
+      return ended(Failure::TimedOut, "the engine did not " + task + " within " +
+                                          seconds(settings_.timeout));
+    case ReceiveStatus::Closed:
+      return ended(Failure::Crashed, "");
+    case ReceiveStatus::Oversized:
+      return ended(Failure::Failed,
+                   "the engine's worker sent a reply longer than " +
+                       std::to_string(kMaxMessageBytes) +
+                       " bytes (has the engine written to descriptor 3?)");
+    case ReceiveStatus::Received:
+      break;
+  }
+  std::optional<WorkerReply> reply = decodeReply(bytes);
+  if (!reply)
+    return ended(Failure::Failed, "the engine's worker sent a malformed reply of " +
+                                      std::to_string(bytes.size()) +
+                                      " bytes (has the engine written to descriptor 3?)");
   Outcome outcome;
-  outcome.reply = decodeReply(bytes);
-  if (!outcome.reply.ok) outcome.failure = Failure::Failed;
+  outcome.reply = std::move(*reply);
   return outcome;
 }
 
@@ -115,6 +166,8 @@ Outcome EngineProcess::ended(Failure failure, std::string why) {
   Outcome outcome;
   outcome.failure = failure;
   outcome.reply.error = why.empty() ? how : why;
+  outcome.workerEnded = true;
+  outcome.peakRssMb = reapedRssMb_;
   return outcome;
 }
 
@@ -127,14 +180,16 @@ std::string EngineProcess::reap(bool kill) {
   if (kill) ::kill(pid_, SIGKILL);
   auto giveUp = std::chrono::steady_clock::now() + kExitGrace;
   int status = 0;
-  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+  struct rusage usage {};
+  while (::wait4(pid_, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > giveUp) {
       ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
+      ::wait4(pid_, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  reapedRssMb_ = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   pid_ = -1;
   return describeStatus(status);
 }

@@ -7,8 +7,15 @@
 #include <sys/types.h>
 
 #include "eval/WorkerProtocol.h"
+#include "platform/Exception.h"
 
 namespace eval {
+
+// An engine that cannot be loaded or initialised; the message names it.
+class EngineStartError : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
 
 struct EngineSettings {
   std::string workerProgram;  // a program that takes kWorkerFlag
@@ -22,22 +29,27 @@ enum class Failure { None, Failed, Crashed, TimedOut };
 
 struct Outcome {
   Failure failure = Failure::None;
-  WorkerReply reply;  // reply.error says why, when failure is not None
+  WorkerReply reply;         // reply.error says why, when failure is not None
+  bool cold = false;         // the worker had not answered before this call
+  bool workerEnded = false;  // the call ended the worker
+  double peakRssMb = 0;      // the worker's peak memory after the call
 };
 
 class EngineProcess {
  public:
-  // Starts the first worker; throws platform::Exception when the engine
-  // cannot be loaded or initialised.
+  // Starts the first worker; throws EngineStartError when the engine cannot
+  // be loaded or initialised.
   explicit EngineProcess(EngineSettings settings);
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
+  // A worker's calls up to and including its first answer are cold.
   Outcome recognise(const std::string& gbkPath);
 
  private:
   Outcome start();
+  Outcome awaitReply(const std::string& task);
   Outcome ended(Failure failure, std::string why);
   std::string reap(bool kill);
   void stop();
@@ -45,6 +57,8 @@ class EngineProcess {
   EngineSettings settings_;
   pid_t pid_ = -1;
   int socket_ = -1;
+  bool answered_ = false;    // the worker has given an answer
+  double reapedRssMb_ = 0;   // the peak memory of the worker last reaped
 };
 
 }  // namespace eval

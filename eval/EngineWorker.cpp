@@ -9,10 +9,10 @@
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "eval/Modes.h"
-#include "eval/RawPixels.h"
 #include "eval/WorkerProtocol.h"
 #include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
+#include "recognition/PixelFrame.h"
 
 namespace eval {
 namespace {
@@ -51,7 +51,7 @@ WorkerReply recognise(const EngineFunctions& engine, const RecognitionMode& mode
   char result[engine::kResultBufferSize] = {};
   uint16_t top = 0, left = 0, bottom = 0, right = 0;
   std::vector<unsigned char> pixels;
-  if (mode.call == EngineCall::RunPlate) pixels = readPixelBuffer(path);
+  if (mode.call == EngineCall::RunPlate) pixels = recognition::ReadPixelBuffer(path);
   auto start = std::chrono::steady_clock::now();
   switch (mode.call) {
     case EngineCall::GetPlateCarInfo:
@@ -93,7 +93,11 @@ int runEngineWorker(int socket, const std::string& enginePath, int mode,
   try {
     chosen = &modeByNumber(mode);
     engine = load(enginePath);
-    engine.init(prefix.c_str(), engine::kFrameWidth, engine::kFrameHeight);
+    int32_t initialised = engine.init(prefix.c_str(), engine::kFrameWidth, engine::kFrameHeight);
+    // Engines differ in what they return; a negative number is a failure.
+    if (initialised < 0)
+      throw platform::Exception("Delphi_InitGetPlate returned " + std::to_string(initialised) +
+                                " (what the engine wrote to standard error may say why)");
   } catch (const std::exception& e) {
     sendMessage(socket, encodeReply(failure(e)));
     return 1;

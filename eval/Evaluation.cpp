@@ -1,9 +1,15 @@
 #include "eval/Evaluation.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "eval/Text.h"
 #include "platform/gbk/Gbk.h"
+#include "recognition/EngineText.h"
 
 namespace eval {
 
@@ -14,7 +20,7 @@ std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
   std::set<std::string> names;
   for (const ImageFile& file : images) {
     names.insert(file.name);
-    LabelledImage image{file, {}};
+    LabelledImage image{labelled.size(), file, {}};
     if (labels && labels->byFile.count(file.name))
       image.truth = labels->byFile.at(file.name);
     else if (auto plate = plateFromFileName(file.name))
@@ -29,38 +35,98 @@ std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
 
 ImageResult resultOf(const LabelledImage& image, const Outcome& outcome) {
   ImageResult result;
+  result.index = image.index;
   result.file = image.file.name;
   result.diskPath = image.file.diskPath;
   result.truth = image.truth;
   result.crashed = outcome.failure == Failure::Crashed;
   result.timedOut = outcome.failure == Failure::TimedOut;
   if (outcome.failure == Failure::None || !outcome.reply.text.empty()) {
-    result.text = trimmed(outcome.reply.text);
+    result.text = recognition::TrimBlanks(outcome.reply.text);
     result.cells = outcome.reply.cells;
     result.confidence = outcome.reply.confidence;
   }
   if (outcome.failure == Failure::None) result.ms = outcome.reply.ms;
+  result.cold = outcome.cold;
+  result.workerEnded = outcome.workerEnded;
+  result.peakRssMb = outcome.peakRssMb;
   if (outcome.failure != Failure::None) result.error = outcome.reply.error;
   result.score = scoreAnswer(result.truth, result.text, result.cells);
   return result;
 }
 
-Evaluation::Evaluation(const std::vector<EngineSettings>& engines) {
-  for (const EngineSettings& settings : engines) {
-    names_.push_back(settings.enginePath);
-    engines_.push_back(std::make_unique<EngineProcess>(settings));
-  }
+namespace {
+
+// Runs work(0) to work(count - 1) on count threads; rethrows the first
+// exception once all have ended.
+void onThreads(size_t count, const std::function<void(size_t)>& work) {
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> errors(count);
+  for (size_t t = 0; t < count; ++t)
+    threads.emplace_back([&, t] {
+      try {
+        work(t);
+      } catch (...) {
+        errors[t] = std::current_exception();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+Evaluation::Evaluation(const std::vector<EngineSettings>& engines, std::vector<std::string> names,
+                       size_t jobs)
+    : names_(std::move(names)), engines_(std::max<size_t>(jobs, 1)) {
+  onThreads(engines_.size(), [&](size_t job) {
+    for (const EngineSettings& settings : engines)
+      engines_[job].push_back(std::make_unique<EngineProcess>(settings));
+  });
 }
 
 std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
+                                       const Journal* done, JournalWriter* journal,
                                        const std::function<void(size_t)>& progress) {
-  std::vector<EngineRun> runs(engines_.size());
-  for (size_t e = 0; e < engines_.size(); ++e) runs[e].engine = names_[e];
-  for (size_t i = 0; i < images.size(); ++i) {
-    for (size_t e = 0; e < engines_.size(); ++e)
-      runs[e].images.push_back(resultOf(images[i], engines_[e]->recognise(images[i].file.gbkPath)));
-    if (progress) progress(i + 1);
+  const size_t engineCount = names_.size();
+  std::vector<EngineRun> runs(engineCount);
+  for (size_t e = 0; e < engineCount; ++e) {
+    runs[e].engine = names_[e];
+    runs[e].images.resize(images.size());
   }
+  auto journalled = [&](size_t e, size_t index) -> const ImageResult* {
+    if (!done) return nullptr;
+    auto found = done->results[e].find(index);
+    return found == done->results[e].end() ? nullptr : &found->second;
+  };
+
+  std::atomic<size_t> next{0};
+  std::mutex progressMutex;
+  size_t finished = 0;
+  std::atomic<bool> failed{false};
+  onThreads(engines_.size(), [&](size_t job) {
+    for (size_t i = next++; i < images.size() && !failed; i = next++) {
+      try {
+        for (size_t e = 0; e < engineCount; ++e) {
+          if (const ImageResult* kept = journalled(e, images[i].index)) {
+            runs[e].images[i] = *kept;
+            continue;
+          }
+          ImageResult result =
+              resultOf(images[i], engines_[job][e]->recognise(images[i].file.gbkPath));
+          if (journal) journal->append(e, result);
+          runs[e].images[i] = std::move(result);
+        }
+      } catch (...) {
+        failed = true;
+        throw;
+      }
+      std::lock_guard<std::mutex> lock(progressMutex);
+      ++finished;
+      if (progress) progress(finished);
+    }
+  });
   for (EngineRun& run : runs) run.summary = summarise(run.images);
   return runs;
 }

@@ -1,4 +1,5 @@
-// Runs every engine on every image, in step, and scores each answer.
+// Runs every engine on every image and scores each answer: jobs threads,
+// each with a worker of every engine, take the images in turn.
 #pragma once
 
 #include <functional>
@@ -7,11 +8,13 @@
 
 #include "eval/EngineProcess.h"
 #include "eval/ImageFolder.h"
+#include "eval/Journal.h"
 #include "eval/Results.h"
 
 namespace eval {
 
 struct LabelledImage {
+  size_t index = 0;          // in the folder's list
   ImageFile file;
   std::vector<Plate> truth;  // empty: unscored
 };
@@ -25,16 +28,22 @@ ImageResult resultOf(const LabelledImage& image, const Outcome& outcome);
 
 class Evaluation {
  public:
-  // Starts every engine; throws platform::Exception when one cannot start.
-  explicit Evaluation(const std::vector<EngineSettings>& engines);
+  // Starts jobs workers of each engine, side by side; throws
+  // EngineStartError when one cannot start. names label the engines.
+  Evaluation(const std::vector<EngineSettings>& engines, std::vector<std::string> names,
+             size_t jobs);
 
-  // progress is told the number of images done after each image.
-  std::vector<EngineRun> run(const std::vector<LabelledImage>& images,
+  // Results in the order of images. Those that done holds are taken as they
+  // are; each new one is appended to journal, when given. progress is told
+  // the number of images done after each image.
+  std::vector<EngineRun> run(const std::vector<LabelledImage>& images, const Journal* done,
+                             JournalWriter* journal,
                              const std::function<void(size_t)>& progress = {});
 
  private:
   std::vector<std::string> names_;
-  std::vector<std::unique_ptr<EngineProcess>> engines_;
+  // engines_[job][engine]
+  std::vector<std::vector<std::unique_ptr<EngineProcess>>> engines_;
 };
 
 }  // namespace eval

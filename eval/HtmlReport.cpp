@@ -11,6 +11,9 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "eval/Analysis.h"
+#include "eval/Comparison.h"
+#include "eval/HtmlCharts.h"
 #include "eval/ReportFile.h"
 #include "eval/SummaryTable.h"
 #include "platform/Exception.h"
@@ -42,7 +45,8 @@ std::string escape(const std::string& utf8) {
 std::string html(const std::string& gbkText) { return escape(gbk::toUtf8(gbkText)); }
 
 bool isMiss(const ImageResult& r) {
-  return r.error || (r.scored() && !r.score.exact.value_or(false));
+  return r.error || (r.scored() && !r.score.exact.value_or(false)) ||
+         r.score.falseAnswer.value_or(false);
 }
 
 bool enginesDiffer(const std::vector<EngineRun>& runs, size_t i) {
@@ -85,6 +89,7 @@ bool writeThumbnail(const std::vector<EngineRun>& runs, size_t i, const std::str
 
 std::string verdict(const ImageResult& r) {
   if (r.error) return "error";
+  if (r.plateFree()) return r.answered() ? "false answer" : "clean";
   if (!r.scored()) return "unscored";
   if (r.score.exact.value_or(false)) return "exact";
   if (!r.answered()) return "no answer";
@@ -105,10 +110,61 @@ std::string entry(const std::vector<EngineRun>& runs, size_t i, const std::strin
     out += "<div class=\"read\" style=\"border-left-color:" + std::string(kEngineCss[e % 4]) +
            "\">" + "<b>" + (r.answered() ? html(r.text) : "(none)") + "</b> <span class=\"" +
            verdict(r) + "\">" + verdict(r) + "</span>";
+    if (auto why = failureClass(r)) out += " <span class=\"class\">" + *why + "</span>";
     if (r.error) out += "<div class=\"error\">" + html(*r.error) + "</div>";
     out += "</div>\n";
   }
   return out + "</div>\n";
+}
+
+std::string share(int count, int of) {
+  char text[48];
+  if (of == 0) return "-";
+  std::snprintf(text, sizeof text, "%d (%.1f%%)", count, 100.0 * count / of);
+  return text;
+}
+
+// Per engine: its figures by plate colour, its confusions and its charts.
+std::string analysisHtml(const std::vector<EngineRun>& runs) {
+  std::string out;
+  for (size_t e = 0; e < runs.size(); ++e) {
+    const EngineRun& run = runs[e];
+    const std::string css = kEngineCss[e % 4];
+    out += "<h2 style=\"color:" + css + "\">" + html(run.engine) + "</h2>\n";
+    out += "<table>\n<tr><th>colour</th><th>scored</th><th>answered</th><th>located</th>"
+           "<th>exact</th><th>within one</th><th>province right</th><th>plate-free</th>"
+           "<th>false answers</th></tr>\n";
+    for (const auto& [colour, s] : summaryByColour(run.images))
+      out += "<tr><th>" + escape(colour.empty() ? "none" : colour) + "</th><td>" +
+             std::to_string(s.scored) + "</td><td>" + share(s.answered, s.scored) + "</td><td>" +
+             share(s.located, s.scored) + "</td><td>" + share(s.exact, s.scored) + "</td><td>" +
+             share(s.withinOne, s.scored) + "</td><td>" + share(s.chineseCorrect, s.scored) +
+             "</td><td>" + std::to_string(s.plateFree) + "</td><td>" +
+             share(s.falseAnswers, s.plateFree) + "</td></tr>\n";
+    out += "</table>\n<p>Most confused (labelled &rarr; read): ";
+    std::vector<Confusion> confused = confusions(run.images);
+    if (confused.empty()) out += "none";
+    for (size_t i = 0; i < confused.size(); ++i)
+      out += (i ? ", " : "") + html(confused[i].truth) + " &rarr; " + html(confused[i].read) +
+             " (" + std::to_string(confused[i].count) + ")";
+    out += "</p>\n<div class=\"charts\">" + histogramSvg(latencyHistogram(run.images), css) +
+           confidenceCurveSvg(accuracyByConfidence(run.images), css) + "</div>\n";
+  }
+  return out;
+}
+
+std::string comparisonsHtml(const std::vector<EngineRun>& runs) {
+  std::string out;
+  for (const Comparison& c : compareEngines(runs)) {
+    char p[32];
+    std::snprintf(p, sizeof p, "%.4g", c.pValue);
+    out += "<p>" + html(runs[c.first].engine) + " and " + html(runs[c.second].engine) +
+           " read differently on " + std::to_string(c.differing.size()) +
+           " images (shown first). Exact reads by one only: " + html(runs[c.first].engine) + " " +
+           std::to_string(c.firstOnly) + ", " + html(runs[c.second].engine) + " " +
+           std::to_string(c.secondOnly) + "; McNemar's exact test p = " + p + ".</p>\n";
+  }
+  return out;
 }
 
 std::string summaryHtml(const std::vector<EngineRun>& runs) {
@@ -135,9 +191,12 @@ th { text-align: left; }
 .nopic { height: 60px; color: #888; }
 .file { font-size: 12px; color: #555; margin-top: 4px; }
 .read { border-left: 6px solid; padding-left: 6px; margin-top: 3px; }
-.exact { color: #080; } .wrong, .error, .no { color: #c00; } .one { color: #b60; }
+.exact, .clean { color: #080; } .wrong, .error, .no, .false { color: #c00; }
+.one { color: #b60; }
 .unscored { color: #888; }
 .error { font-size: 12px; }
+.class { font-size: 12px; color: #555; }
+.charts { display: flex; gap: 10px; margin-bottom: 16px; }
 </style>
 )";
 
@@ -172,12 +231,13 @@ void writeHtmlReport(const std::vector<EngineRun>& runs, const std::string& disk
   }
   std::string legend = "<p>Rectangles: <span style=\"color:#00c800\">labelled</span>";
   for (size_t e = 0; e < runs.size(); ++e)
-    legend += ", <span style=\"color:" + std::string(kEngineCss[e % 4]) + "\">engine " +
-              std::to_string(e + 1) + "</span>";
+    legend += ", <span style=\"color:" + std::string(kEngineCss[e % 4]) + "\">" +
+              html(runs[e].engine) + "</span>";
   writeReportFile(diskFolder + "/index.html",
                   "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
                   "<title>platebench-eval</title>\n" + std::string(kStyle) +
                       "</head><body>\n<h1>platebench-eval</h1>\n" + summaryHtml(runs) +
+                      comparisonsHtml(runs) + analysisHtml(runs) +
                       legend + "</p>\n<div class=\"cards\">\n" + cards + "</div>\n</body></html>\n");
 }
 

@@ -3,14 +3,18 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 
 namespace eval {
 
 const char* const kUsage =
-    "usage: platebench-eval [--engine LIB]... [--mode N] [--labels FILE] [--prefix TEXT]\n"
-    "                       [--timeout SECONDS] [--json FILE] [--csv FILE] [--html DIR] FOLDER\n";
+    "usage: platebench-eval [--engine LIB [--name LABEL]]... [--mode N] [--labels FILE]\n"
+    "                       [--prefix TEXT] [--timeout SECONDS] [--jobs N]\n"
+    "                       [--journal FILE [--resume]] [--shard K/N]\n"
+    "                       [--baseline OLD.json [--max-drop POINTS]]\n"
+    "                       [--json FILE] [--csv FILE] [--html DIR] FOLDER\n"
+    "       platebench-eval merge JOURNAL... [--baseline OLD.json [--max-drop POINTS]]\n"
+    "                       [--json FILE] [--csv FILE] [--html DIR]\n";
 
 namespace {
 
@@ -18,8 +22,23 @@ double number(const std::string& option, const std::string& text) {
   char* end = nullptr;
   double value = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || !std::isfinite(value))
-    throw platform::Exception(option + " needs a number, not '" + gbk::fromDiskName(text) + "'");
+    throw OptionError(option + " needs a number, not '" + gbk::fromDiskName(text) + "'");
   return value;
+}
+
+// "K/N" with 0 <= K < N.
+Shard shard(const std::string& text) {
+  size_t slash = text.find('/');
+  int index = -1, count = 0;
+  if (slash != std::string::npos) {
+    double k = number("--shard", text.substr(0, slash)), n = number("--shard", text.substr(slash + 1));
+    if (k == std::floor(k) && n == std::floor(n) && k >= 0 && n >= 1 && k < n && n <= 1e6)
+      index = static_cast<int>(k), count = static_cast<int>(n);
+  }
+  if (index < 0)
+    throw OptionError("--shard takes K/N, a part K from 0 to N-1, not '" +
+                      gbk::fromDiskName(text) + "'");
+  return {index, count};
 }
 
 }  // namespace
@@ -27,7 +46,9 @@ double number(const std::string& option, const std::string& text) {
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
   std::vector<std::string> folders;
-  for (size_t i = 0; i < args.size(); ++i) {
+  size_t first = 0;
+  if (!args.empty() && args[0] == "merge") o.merge = true, first = 1;
+  for (size_t i = first; i < args.size(); ++i) {
     std::string arg = args[i], value;
     bool hasValue = false;
     if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
@@ -37,32 +58,63 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     auto take = [&]() -> std::string {
       if (hasValue) return value;
-      if (i + 1 >= args.size()) throw platform::Exception(arg + " needs a value");
+      if (i + 1 >= args.size()) throw OptionError(arg + " needs a value");
       return args[++i];
     };
     if (arg == "--help" || arg == "-h") o.help = true;
-    else if (arg == "--engine") o.engines.push_back(take());
+    else if (arg == "--engine") {
+      o.engines.push_back(take());
+      o.names.emplace_back();
+    } else if (arg == "--name") {
+      std::string name = gbk::fromDiskName(take());
+      if (o.engines.empty()) throw OptionError("--name labels the --engine before it; give that first");
+      if (!o.names.back().empty()) throw OptionError("give one --name per --engine");
+      if (name.empty()) throw OptionError("--name needs a label that is not empty");
+      o.names.back() = name;
+    } else if (arg == "--jobs") {
+      double jobs = number(arg, take());
+      if (jobs != std::floor(jobs) || jobs < 1 || jobs > 256)
+        throw OptionError("--jobs takes a number from 1 to 256");
+      o.jobs = static_cast<size_t>(jobs);
+    } else if (arg == "--journal") o.journal = take();
+    else if (arg == "--resume") o.resume = true;
+    else if (arg == "--baseline") o.baseline = take();
+    else if (arg == "--max-drop") {
+      o.maxDropPoints = number(arg, take());
+      if (o.maxDropPoints < 0 || o.maxDropPoints > 100)
+        throw OptionError("--max-drop takes percentage points from 0 to 100");
+    }
+    else if (arg == "--shard") o.shard = shard(take());
     else if (arg == "--mode") {
       double mode = number(arg, take());
       if (mode != std::floor(mode) || mode < 1 || mode > 10)
-        throw platform::Exception("--mode takes a number from 1 to 10");
+        throw OptionError("--mode takes a number from 1 to 10");
       o.mode = static_cast<int>(mode);
       if (o.mode == 8)
-        throw platform::Exception("mode 8 makes no engine call, so there is nothing to score");
+        throw OptionError("mode 8 makes no engine call, so there is nothing to score");
     } else if (arg == "--labels") o.labels = take();
     else if (arg == "--prefix") o.prefix = gbk::fromDiskName(take());
     else if (arg == "--timeout") {
       o.timeoutSeconds = number(arg, take());
-      if (o.timeoutSeconds <= 0) throw platform::Exception("--timeout must be above 0");
+      if (o.timeoutSeconds <= 0) throw OptionError("--timeout must be above 0");
+      if (o.timeoutSeconds > kMaxTimeoutSeconds)
+        throw OptionError("--timeout must be at most " +
+                          std::to_string(static_cast<int>(kMaxTimeoutSeconds)) + " seconds");
     } else if (arg == "--json") o.json = take();
     else if (arg == "--csv") o.csv = take();
     else if (arg == "--html") o.html = take();
-    else if (arg.size() > 1 && arg[0] == '-') throw platform::Exception("unknown option " + gbk::fromDiskName(arg));
+    else if (arg.size() > 1 && arg[0] == '-') throw OptionError("unknown option " + gbk::fromDiskName(arg));
     else folders.push_back(arg);
   }
   if (o.help) return o;
+  if (o.resume && !o.journal) throw OptionError("--resume needs the --journal to resume");
+  if (o.merge) {
+    if (folders.empty()) throw OptionError("merge needs one or more journals");
+    o.journals = folders;
+    return o;
+  }
   if (folders.size() != 1)
-    throw platform::Exception(folders.empty() ? "no image folder given"
+    throw OptionError(folders.empty() ? "no image folder given"
                                               : "give one image folder, not " +
                                                     std::to_string(folders.size()));
   o.folder = folders[0];

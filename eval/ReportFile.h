@@ -1,4 +1,6 @@
-// Writes a report file whole; a failure names the file and the reason.
+// Writes a report file whole: into a temporary file beside it, renamed into
+// place, so that a report is never left half written. A failure names the
+// file and the reason.
 #pragma once
 
 #include <string>

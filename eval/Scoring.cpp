@@ -50,10 +50,22 @@ Rect rectFromCells(const PlateCells& cells) {
   return Rect{cells[1], cells[0], cells[3], cells[2]};
 }
 
-Score scoreAnswer(const std::vector<Plate>& truth, const std::string& text,
+std::vector<Plate> platesShown(const std::vector<Plate>& truth) {
+  std::vector<Plate> shown;
+  for (const Plate& plate : truth)
+    if (!plate.text.empty()) shown.push_back(plate);
+  return shown;
+}
+
+Score scoreAnswer(const std::vector<Plate>& labelled, const std::string& text,
                   const PlateCells& cells) {
   Score score;
-  if (truth.empty()) return score;
+  if (labelled.empty()) return score;
+  std::vector<Plate> truth = platesShown(labelled);
+  if (truth.empty()) {
+    score.falseAnswer = !text.empty();
+    return score;
+  }
   bool anyRect = std::any_of(truth.begin(), truth.end(), [](const Plate& p) { return p.rect; });
   if (text.empty()) {
     if (anyRect) score.located = false;

@@ -15,10 +15,16 @@ namespace eval {
 using PlateCells = std::array<uint16_t, 4>;
 
 struct Score {
-  // Empty where it does not apply: all four on an unscored image, located
-  // where no labelled plate has a rectangle.
+  // Empty where it does not apply: all four on an unscored or plate-free
+  // image, located where no labelled plate has a rectangle.
   std::optional<bool> located, exact, withinOne, chineseCorrect;
+  // On a plate-free image only: the engine read a text there.
+  std::optional<bool> falseAnswer;
 };
+
+// The plates of truth that are labelled with a text; rows with an empty
+// plate only say that a picture shows none.
+std::vector<Plate> platesShown(const std::vector<Plate>& truth);
 
 // Intersection over union; 0 when either rectangle is empty.
 double intersectionOverUnion(const Rect& a, const Rect& b);

@@ -21,14 +21,17 @@ double percentile95(const std::vector<double>& sorted) {
 
 Summary summarise(const std::vector<ImageResult>& images) {
   Summary s;
-  std::vector<double> times;
+  std::vector<double> times, cold;
   for (const ImageResult& image : images) {
     ++s.images;
     s.crashed += image.crashed;
     s.timedOut += image.timedOut;
-    if (image.ms) {
-      if (!s.firstMs) s.firstMs = image.ms;
-      else times.push_back(*image.ms);
+    s.restarts += image.workerEnded;
+    s.peakRssMb = std::max(s.peakRssMb, image.peakRssMb);
+    if (image.ms) (image.cold ? cold : times).push_back(*image.ms);
+    if (image.plateFree()) {
+      ++s.plateFree;
+      (image.answered() ? s.falseAnswers : s.clean) += 1;
     }
     if (!image.scored()) continue;
     ++s.scored;
@@ -42,6 +45,11 @@ Summary summarise(const std::vector<ImageResult>& images) {
     std::sort(times.begin(), times.end());
     s.medianMs = median(times);
     s.p95Ms = percentile95(times);
+  }
+  s.coldCalls = static_cast<int>(cold.size());
+  if (!cold.empty()) {
+    std::sort(cold.begin(), cold.end());
+    s.coldMs = median(cold);
   }
   return s;
 }

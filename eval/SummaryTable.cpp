@@ -22,6 +22,12 @@ std::string millis(const std::optional<double>& ms) {
   return text;
 }
 
+std::string megabytes(double mb) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", mb);
+  return text;
+}
+
 // Display width: a character outside ASCII takes two terminal cells.
 size_t width(const std::string& utf8) {
   size_t cells = 0;
@@ -36,17 +42,23 @@ std::vector<SummaryRow> summaryRows(const std::vector<EngineRun>& runs) {
   std::vector<SummaryRow> rows = {{"engine", {}},   {"images", {}},    {"scored", {}},
                                   {"answered", {}}, {"located", {}},   {"exact", {}},
                                   {"within one", {}}, {"province right", {}},
-                                  {"crashed", {}},  {"timed out", {}}, {"median", {}},
-                                  {"95th percentile", {}}, {"first call", {}}};
+                                  {"plate-free", {}}, {"false answers", {}}, {"clean", {}},
+                                  {"crashed", {}},  {"timed out", {}}, {"restarts", {}},
+                                  {"median", {}},   {"95th percentile", {}},
+                                  {"cold calls", {}}, {"cold median", {}},
+                                  {"peak memory", {}}};
   for (const EngineRun& run : runs) {
     const Summary& s = run.summary;
-    std::string values[] = {gbk::toUtf8(gbk::fromDiskName(run.engine)),
+    std::string values[] = {gbk::toUtf8(run.engine),
                             std::to_string(s.images), std::to_string(s.scored),
                             share(s.answered, s.scored), share(s.located, s.scored),
                             share(s.exact, s.scored), share(s.withinOne, s.scored),
-                            share(s.chineseCorrect, s.scored), std::to_string(s.crashed),
-                            std::to_string(s.timedOut), millis(s.medianMs),
-                            millis(s.p95Ms), millis(s.firstMs)};
+                            share(s.chineseCorrect, s.scored), std::to_string(s.plateFree),
+                            share(s.falseAnswers, s.plateFree), share(s.clean, s.plateFree),
+                            std::to_string(s.crashed),
+                            std::to_string(s.timedOut), std::to_string(s.restarts),
+                            millis(s.medianMs), millis(s.p95Ms), std::to_string(s.coldCalls),
+                            millis(s.coldMs), megabytes(s.peakRssMb)};
     for (size_t i = 0; i < rows.size(); ++i) rows[i].cells.push_back(values[i]);
   }
   return rows;

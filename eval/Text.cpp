@@ -16,12 +16,9 @@ std::u32string toChars(std::string_view gbkText) {
   return std::u32string(ucs4.begin(), ucs4.end());
 }
 
-std::string trimmed(std::string_view gbkText) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  size_t begin = 0, end = gbkText.size();
-  while (begin < end && blank(gbkText[begin])) ++begin;
-  while (end > begin && blank(gbkText[end - 1])) --end;
-  return std::string(gbkText.substr(begin, end - begin));
+std::string fromChars(const std::u32string& chars) {
+  QString text = QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
+  return gbk::fromUtf8(text.toStdString());
 }
 
 size_t editDistance(const std::u32string& a, const std::u32string& b) {

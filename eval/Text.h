@@ -9,8 +9,8 @@ namespace eval {
 // The characters of a GBK text; a byte that is no GBK becomes U+FFFD.
 std::u32string toChars(std::string_view gbkText);
 
-// Drops control bytes and spaces from both ends, as the window does.
-std::string trimmed(std::string_view gbkText);
+// The GBK text of characters; one that GBK cannot hold becomes "?".
+std::string fromChars(const std::u32string& chars);
 
 // Levenshtein distance over characters.
 size_t editDistance(const std::u32string& a, const std::u32string& b);

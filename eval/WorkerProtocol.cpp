@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Exception.h"
 
 namespace eval {
 namespace {
@@ -23,29 +22,38 @@ void putText(std::string& out, const std::string& text) {
   out += text;
 }
 
+// Reads fields in order; once one runs past the end, every later read
+// gives zeros and ok() is false.
 class Reader {
  public:
   explicit Reader(const std::string& bytes) : bytes_(bytes) {}
   template <typename T>
   T get() {
-    T value;
-    std::memcpy(&value, take(sizeof value), sizeof value);
+    T value{};
+    if (const char* p = take(sizeof value)) std::memcpy(&value, p, sizeof value);
     return value;
   }
   std::string getText() {
     auto n = get<uint32_t>();
-    return std::string(take(n), n);
+    const char* p = take(n);
+    return p ? std::string(p, n) : std::string();
   }
+  bool ok() const { return !short_; }
+  bool atEnd() const { return at_ == bytes_.size(); }
 
  private:
   const char* take(size_t n) {
-    if (bytes_.size() - at_ < n) throw platform::Exception("engine worker sent a short reply");
+    if (short_ || bytes_.size() - at_ < n) {
+      short_ = true;
+      return nullptr;
+    }
     const char* p = bytes_.data() + at_;
     at_ += n;
     return p;
   }
   const std::string& bytes_;
   size_t at_ = 0;
+  bool short_ = false;
 };
 
 // Reads exactly n bytes; false on close or deadline (status says which).
@@ -84,15 +92,17 @@ std::string encodeReply(const WorkerReply& reply) {
   return out;
 }
 
-WorkerReply decodeReply(const std::string& bytes) {
+std::optional<WorkerReply> decodeReply(const std::string& bytes) {
   Reader in(bytes);
   WorkerReply reply;
-  reply.ok = in.get<uint8_t>() != 0;
+  uint8_t ok = in.get<uint8_t>();
+  reply.ok = ok == 1;
   for (uint16_t& cell : reply.cells) cell = in.get<uint16_t>();
   reply.confidence = in.get<int32_t>();
   reply.ms = in.get<double>();
   reply.text = in.getText();
   reply.error = in.getText();
+  if (!in.ok() || !in.atEnd() || ok > 1) return std::nullopt;
   return reply;
 }
 
@@ -118,6 +128,7 @@ ReceiveStatus receiveMessage(int fd, std::string& bytes,
   uint32_t length = 0;
   if (!readFully(fd, reinterpret_cast<char*>(&length), sizeof length, status, deadline))
     return status;
+  if (length > kMaxMessageBytes) return ReceiveStatus::Oversized;
   bytes.assign(length, '\0');
   if (!readFully(fd, bytes.data(), length, status, deadline)) return status;
   return ReceiveStatus::Received;

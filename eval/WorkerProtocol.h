@@ -1,6 +1,8 @@
 // Messages between the evaluator and an engine worker over a socket: the
 // evaluator sends a GBK path, the worker replies with the engine's answer.
-// Each message is a 32-bit length and that many bytes.
+// Each message is a 32-bit length and that many bytes, at most
+// kMaxMessageBytes: whatever the engine writes, the evaluator never takes
+// more than that on trust.
 #pragma once
 
 #include <chrono>
@@ -12,6 +14,9 @@
 
 namespace eval {
 
+// A reply holds a 500-byte text and a message; a request, one path.
+inline constexpr uint32_t kMaxMessageBytes = 64 * 1024;
+
 struct WorkerReply {
   bool ok = false;
   std::string text;       // the engine's text as written, GBK
@@ -22,13 +27,15 @@ struct WorkerReply {
 };
 
 std::string encodeReply(const WorkerReply& reply);
-WorkerReply decodeReply(const std::string& bytes);  // throws on a short message
+// Empty when the bytes are not exactly one reply (short, or with bytes over).
+std::optional<WorkerReply> decodeReply(const std::string& bytes);
 
 // Returns false when the peer has gone.
 bool sendMessage(int fd, const std::string& bytes);
 
-enum class ReceiveStatus { Received, Closed, TimedOut };
+enum class ReceiveStatus { Received, Closed, TimedOut, Oversized };
 // Blocks until a whole message arrives, the peer closes, or the deadline.
+// A length above kMaxMessageBytes is Oversized and nothing more is read.
 ReceiveStatus receiveMessage(int fd, std::string& bytes,
                              std::optional<std::chrono::steady_clock::time_point> deadline);
 

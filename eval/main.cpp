@@ -5,18 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
+#include <thread>
 
 #include "eval/CsvReport.h"
+#include "eval/Diagnosis.h"
+#include "eval/EngineProcess.h"
 #include "eval/EngineWorker.h"
 #include "eval/Evaluation.h"
 #include "eval/HtmlReport.h"
 #include "eval/JsonReport.h"
+#include "eval/Merge.h"
 #include "eval/Modes.h"
 #include "eval/Options.h"
 #include "eval/ProgressBar.h"
 #include "eval/ProvincePrefix.h"
+#include "eval/RegressionGate.h"
 #include "eval/ReportFile.h"
+#include "eval/Shard.h"
 #include "eval/SummaryTable.h"
+#include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 
 namespace {
@@ -39,6 +47,46 @@ void warn(const std::string& gbkText) {
   std::fprintf(stderr, "platebench-eval: %s\n", gbk::toUtf8(gbkText).c_str());
 }
 
+// Prints the summary and writes the reports asked for; one report that
+// cannot be written does not keep the others from being.
+int report(const eval::Options& options, const std::vector<eval::EngineRun>& runs) {
+  std::fputs(eval::summaryTable(runs).c_str(), stdout);
+  int status = 0;
+  auto write = [&](const std::optional<std::string>& path, auto writer) {
+    if (!path) return;
+    try {
+      writer(*path);
+    } catch (const std::exception& e) {
+      warn(e.what());
+      status = eval::kExitReportError;
+    }
+  };
+  write(options.json, [&](const std::string& path) { eval::writeJson(runs, path); });
+  write(options.csv, [&](const std::string& path) { eval::writeReportFile(path, eval::toCsv(runs)); });
+  write(options.html, [&](const std::string& path) { eval::writeHtmlReport(runs, path); });
+  if (options.baseline)
+    if (auto reason = eval::regression(runs, *options.baseline, options.maxDropPoints)) {
+      warn("regression: " + *reason);
+      status = eval::kExitRegression;
+    }
+  return status;
+}
+
+// Each engine's label: its --name, else its path; no two alike.
+std::vector<std::string> engineNames(const std::vector<std::string>& engines,
+                                     const std::vector<std::string>& names) {
+  std::vector<std::string> labels;
+  std::set<std::string> seen;
+  for (size_t e = 0; e < engines.size(); ++e) {
+    std::string label = e < names.size() && !names[e].empty() ? names[e]
+                                                              : gbk::fromDiskName(engines[e]);
+    if (!seen.insert(label).second)
+      throw eval::OptionError("two engines are labelled " + label + "; tell them apart with --name");
+    labels.push_back(label);
+  }
+  return labels;
+}
+
 int evaluate(const eval::Options& options) {
   const RecognitionMode& mode = eval::modeByNumber(options.mode);
   std::vector<eval::ImageFile> files = eval::listImages(options.folder, mode.mask);
@@ -50,9 +98,14 @@ int evaluate(const eval::Options& options) {
   std::vector<eval::LabelledImage> images =
       eval::attachTruth(files, labels ? &*labels : nullptr, warnings);
   for (const std::string& warning : warnings) warn(warning);
+  if (options.shard)
+    std::erase_if(images, [&](const eval::LabelledImage& image) {
+      return !eval::inShard(image.file.name, *options.shard);
+    });
 
   std::vector<std::string> engines = options.engines;
   if (engines.empty()) engines.push_back(programFolder() + "/libOutPutDLL.so");
+  std::vector<std::string> names = engineNames(engines, options.names);
   std::string prefix = options.prefix.value_or(eval::defaultProvincePrefix());
   std::vector<eval::EngineSettings> settings;
   for (const std::string& engine : engines)
@@ -60,28 +113,32 @@ int evaluate(const eval::Options& options) {
                         std::chrono::milliseconds(
                             static_cast<long long>(options.timeoutSeconds * 1000 + 0.5))});
 
-  eval::Evaluation evaluation(settings);
+  std::optional<eval::Journal> done;
+  if (options.resume && exists(*options.journal)) done = eval::readJournal(*options.journal);
+  std::optional<eval::JournalWriter> journal;
+  if (options.journal) journal.emplace(*options.journal, names, options.resume);
+
+  size_t jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  eval::Evaluation evaluation(settings, names, std::clamp<size_t>(images.size(), 1, jobs));
   eval::ProgressBar progress(stderr, images.size());
   std::vector<eval::EngineRun> runs =
-      evaluation.run(images, [&](size_t done) { progress.update(done); });
+      evaluation.run(images, done ? &*done : nullptr, journal ? &*journal : nullptr,
+                     [&](size_t count) { progress.update(count); });
   progress.finish();
 
-  std::fputs(eval::summaryTable(runs).c_str(), stdout);
-  // One report that cannot be written does not keep the others from being.
-  int status = 0;
-  auto report = [&](const std::optional<std::string>& path, auto write) {
-    if (!path) return;
-    try {
-      write(*path);
-    } catch (const std::exception& e) {
-      warn(e.what());
-      status = 1;
+  int status = report(options, runs);
+  for (const eval::EngineRun& run : runs)
+    if (auto failure = eval::uniformFailure(run, images)) {
+      warn(*failure);
+      status = eval::kExitEngineError;
     }
-  };
-  report(options.json, [&](const std::string& path) { eval::writeJson(runs, path); });
-  report(options.csv, [&](const std::string& path) { eval::writeReportFile(path, eval::toCsv(runs)); });
-  report(options.html, [&](const std::string& path) { eval::writeHtmlReport(runs, path); });
   return status;
+}
+
+int merge(const eval::Options& options) {
+  std::vector<eval::Journal> journals;
+  for (const std::string& path : options.journals) journals.push_back(eval::readJournal(path));
+  return report(options, eval::mergeJournals(journals));
 }
 
 }  // namespace
@@ -95,10 +152,16 @@ int main(int argc, char** argv) {
       std::fputs(eval::kUsage, stdout);
       return 0;
     }
-    return evaluate(options);
-  } catch (const std::exception& e) {
+    return options.merge ? merge(options) : evaluate(options);
+  } catch (const eval::OptionError& e) {
     warn(e.what());
     std::fputs(eval::kUsage, stderr);
-    return 2;
+    return eval::kExitOptionError;
+  } catch (const eval::EngineStartError& e) {
+    warn(e.what());
+    return eval::kExitEngineError;
+  } catch (const std::exception& e) {  // a folder, labels file or journal that cannot be read
+    warn(e.what());
+    return eval::kExitOptionError;
   }
 }

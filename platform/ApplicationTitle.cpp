@@ -1,6 +1,6 @@
 #include "platform/ApplicationTitle.h"
 
-#include "platform/gbk/Gbk.h"
+#include "platform/gbk/AsciiCase.h"
 #include "platform/sysutils/SysUtils.h"
 
 namespace platform {
@@ -8,15 +8,9 @@ namespace platform {
 std::string ApplicationTitleFor(const std::string& programFileName) {
   std::string name = ExtractFileName(programFileName);
   name = name.substr(0, name.find('.'));
-  for (size_t i = 0; i < name.size(); ++i) {
-    auto byte = static_cast<unsigned char>(name[i]);
-    if (gbk::isLeadByte(byte)) {
-      ++i;  // a double-byte character has no case
-    } else if (i > 0 && byte >= 'A' && byte <= 'Z') {
-      name[i] = static_cast<char>(byte - 'A' + 'a');
-    }
-  }
-  return name;
+  if (name.empty()) return name;
+  size_t first = gbk::characterLength(name, 0);
+  return name.substr(0, first) + gbk::asciiLower(std::string_view(name).substr(first));
 }
 
 }  // namespace platform

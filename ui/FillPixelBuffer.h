@@ -1,5 +1,5 @@
-// Copies a 24-bit bitmap into the engine's raw-pixel frame: the pixel array
-// of a bottom-up 24-bit BMP, the bitmap's bottom row of the frame first.
+// The raw-pixel frame copied from a platform bitmap: the frame of
+// recognition/PixelFrame.h for a TBitmap already in memory.
 #pragma once
 
 #include "platform/bitmap/TBitmap.h"

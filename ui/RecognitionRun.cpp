@@ -5,10 +5,9 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
-#include "platform/bitmap/TBitmap.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/sysutils/TickCount.h"
-#include "ui/FillPixelBuffer.h"
+#include "recognition/PixelFrame.h"
 #include "ui/TForm1.h"
 
 void TForm1::s(QObject*) {
@@ -56,14 +55,7 @@ void TForm1::CallEngine(const RecognitionMode& mode, const std::string& path, Pl
 }
 
 int32_t TForm1::RunPlateOnBitmap(const std::string& path, PlateRect& rect, uint32_t& elapsedMs) {
-  std::vector<unsigned char> PixelBuffer(engine::kPixelBufferSize);
-  platform::TBitmap bitmap;
-  bitmap.LoadFromFile(path);
-  RequireFrameWidth(bitmap, engine::kFrameWidth);
-  if (bitmap.PixelFormat() != platform::TPixelFormat::pf24bit)
-    bitmap.SetPixelFormat(platform::TPixelFormat::pf24bit);
-  FillPixelBuffer(bitmap, PixelBuffer.data(), engine::kFrameWidth, engine::kFrameHeight);
-
+  std::vector<unsigned char> PixelBuffer = recognition::ReadPixelBuffer(path);
   auto& [top, left, bottom, right] = rect;
   uint32_t start = platform::GetTickCount();
   int32_t confidence = Delphi_RunPlate(ResultBuffer.get(), PixelBuffer.data(), &top, &left,

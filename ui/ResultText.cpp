@@ -1,24 +1,14 @@
 #include "ui/ResultText.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "platform/gbk/Gbk.h"
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
+#include "recognition/EngineText.h"
 
 std::optional<ResultTexts> MakeResultTexts(const char* resultBuffer, std::size_t size,
                                            const PlateRect& rect, uint32_t elapsedMs,
                                            int32_t confidence) {
-  std::string_view plate = trimmed({resultBuffer, strnlen(resultBuffer, size)});
+  std::string_view plate = recognition::EngineText(resultBuffer, size);
   if (plate.empty()) return std::nullopt;
 
   // The lead (first two bytes, one GBK character) is shown after the rest.

@@ -1,12 +1,30 @@
 #include "ui/TForm1.h"
 
+#include <optional>
+
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
+#include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/sysutils/TIniFile.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// SetInfo.Ini in the current directory. A process without a current
+// directory (it was removed) has no settings file there: none, as for a
+// missing file.
+std::optional<std::string> settingsFile() {
+  try {
+    return platform::ExpandFileName("SetInfo.Ini");
+  } catch (const platform::Exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 TForm1::TForm1() {
   CreateControls();
@@ -19,11 +37,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(QObject*) {
-  HighResSettings = {918, 1100, 1600, 1330};
+  HighResSettings = kHighResSettings;
   std::string prefix = gbk::fromUtf8("粤");
-  std::string settingsFile = platform::ExpandFileName("SetInfo.Ini");
-  if (platform::FileExists(settingsFile)) {
-    platform::TIniFile settings(settingsFile);
+  std::optional<std::string> settingsPath = settingsFile();
+  if (settingsPath && platform::FileExists(*settingsPath)) {
+    platform::TIniFile settings(*settingsPath);
     prefix = settings.ReadString("system", "HPHM1", prefix);
   }
   ResultBuffer = std::make_unique<char[]>(engine::kResultBufferSize);

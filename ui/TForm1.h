@@ -16,7 +16,7 @@
 #include "platform/controls/TRadioButton.h"
 #include "platform/filelist/TFileListBox.h"
 #include "platform/filelist/TOpenDialog.h"
-#include "ui/RecognitionMode.h"
+#include "recognition/RecognitionMode.h"
 #include "ui/ResultText.h"
 
 using platform::TButton;

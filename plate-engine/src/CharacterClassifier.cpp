@@ -2,8 +2,11 @@
 
 #include "CharacterFeatures.h"
 
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace plate {
@@ -11,6 +14,9 @@ namespace plate {
 CharacterClassifier::CharacterClassifier(const std::string& modelPath,
                                          std::vector<std::string> labels)
     : labels_(std::move(labels)) {
+  // The system's reason first, as FileStorage does not say why it failed.
+  if (::access(modelPath.c_str(), R_OK) != 0)
+    throw std::runtime_error(modelPath + ": " + std::strerror(errno));
   cv::Mat offsets;
   try {
     cv::FileStorage file(modelPath, cv::FileStorage::READ);
@@ -22,7 +28,7 @@ CharacterClassifier::CharacterClassifier(const std::string& modelPath,
     weights_.release();
   }
   if (weights_.empty() || offsets.empty())
-    throw std::runtime_error(modelPath + ": cannot read the character model");
+    throw std::runtime_error(modelPath + ": not a character model (damaged or cut short)");
   const int count = static_cast<int>(labels_.size());
   const int pairs = count * (count - 1) / 2;
   if (weights_.type() != CV_32F || weights_.rows != pairs ||

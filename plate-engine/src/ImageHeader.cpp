@@ -1,5 +1,8 @@
 #include "ImageHeader.h"
 
+#include "platform/PictureLimits.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -22,10 +25,12 @@ int32_t littleEndian32(const unsigned char* p) {
 
 int littleEndian16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
-std::optional<ImageSize> jpegSize(const unsigned char* data, std::size_t size) {
+// The frame header (an SOFn marker) of a JPEG, or nothing when none comes
+// before the first scan.
+const unsigned char* jpegFrame(const unsigned char* data, std::size_t size) {
   std::size_t pos = 2;
   while (pos + 4 <= size) {
-    if (data[pos] != 0xFF) return std::nullopt;
+    if (data[pos] != 0xFF) return nullptr;
     const unsigned char marker = data[pos + 1];
     if (marker == 0xFF) {  // fill byte
       ++pos;
@@ -35,19 +40,22 @@ std::optional<ImageSize> jpegSize(const unsigned char* data, std::size_t size) {
       pos += 2;
       continue;
     }
-    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // no frame yet
+    if (marker == 0xD9 || marker == 0xDA) return nullptr;  // no frame yet
     const std::size_t length = bigEndian16(data + pos + 2);
-    if (length < 2) return std::nullopt;
+    if (length < 2) return nullptr;
     const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
                          marker != 0xC8 && marker != 0xCC;
-    if (isFrame) {
-      if (pos + 9 > size || length < 7) return std::nullopt;
-      return ImageSize{static_cast<int>(bigEndian16(data + pos + 7)),
-                       static_cast<int>(bigEndian16(data + pos + 5))};
-    }
+    if (isFrame) return pos + 9 <= size && length >= 7 ? data + pos : nullptr;
     pos += 2 + length;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<ImageSize> jpegSize(const unsigned char* data, std::size_t size) {
+  const unsigned char* frame = jpegFrame(data, size);
+  if (!frame) return std::nullopt;
+  return ImageSize{static_cast<int>(bigEndian16(frame + 7)),
+                   static_cast<int>(bigEndian16(frame + 5))};
 }
 
 std::optional<ImageSize> pngSize(const unsigned char* data, std::size_t size) {
@@ -70,16 +78,70 @@ std::optional<ImageSize> bmpSize(const unsigned char* data, std::size_t size) {
   return ImageSize{width, height};
 }
 
+bool isPng(const unsigned char* data, std::size_t size) {
+  static const unsigned char kPngSignature[8] = {0x89, 'P',  'N',  'G',
+                                                 '\r', '\n', 0x1A, '\n'};
+  return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
+}
+
+// Each chunk: length, type, data, CRC.
+std::optional<std::string> pngChunkPastEnd(const unsigned char* data, std::size_t size) {
+  std::size_t pos = 8;
+  while (size - pos >= 8) {
+    const std::uint64_t length = bigEndian32(data + pos);
+    const std::string type(reinterpret_cast<const char*>(data + pos + 4), 4);
+    if (length + 12 > size - pos)
+      return "its " + type + " chunk claims " + std::to_string(length) +
+             " bytes, more than the file has left";
+    if (type == "IEND") break;
+    pos += static_cast<std::size_t>(length) + 12;
+  }
+  return std::nullopt;
+}
+
+// A progressive decoder keeps every component's coefficients, two bytes
+// each, for the whole picture (in 8 x 8 blocks).
+std::uint64_t coefficientBytes(const unsigned char* frame, const unsigned char* end) {
+  if (end - frame < 10) return 0;
+  const std::uint64_t height = bigEndian16(frame + 5), width = bigEndian16(frame + 7);
+  const int components = frame[9];
+  if (end - frame < 10 + 3 * components) return 0;
+  int maxH = 1, maxV = 1;
+  for (int c = 0; c < components; ++c) {
+    maxH = std::max(maxH, frame[11 + 3 * c] >> 4);
+    maxV = std::max(maxV, frame[11 + 3 * c] & 15);
+  }
+  std::uint64_t bytes = 0;
+  for (int c = 0; c < components; ++c) {
+    const int h = std::max(1, frame[11 + 3 * c] >> 4), v = std::max(1, frame[11 + 3 * c] & 15);
+    const std::uint64_t blocksAcross = (width * h + 8 * maxH - 1) / (8 * maxH);
+    const std::uint64_t blocksDown = (height * v + 8 * maxV - 1) / (8 * maxV);
+    bytes += blocksAcross * blocksDown * 64 * 2;
+  }
+  return bytes;
+}
+
 }  // namespace
+
+std::optional<std::string> decodingHazard(const unsigned char* data, std::size_t size) {
+  if (!data || size < 4) return std::nullopt;
+  if (isPng(data, size)) return pngChunkPastEnd(data, size);
+  if (data[0] == 0xFF && data[1] == 0xD8) {
+    const unsigned char* frame = jpegFrame(data, size);
+    const bool progressive = frame && (frame[1] == 0xC2 || frame[1] == 0xC6 ||
+                                       frame[1] == 0xCA || frame[1] == 0xCE);
+    if (progressive && coefficientBytes(frame, data + size) > platform::kMaxPictureBytes)
+      return "its progressive coefficients need more than " +
+             std::to_string(platform::kMaxPictureMiB) + " MiB";
+  }
+  return std::nullopt;
+}
 
 std::optional<ImageSize> readImageSize(const unsigned char* data,
                                        std::size_t size) {
   if (!data || size < 4) return std::nullopt;
   if (data[0] == 0xFF && data[1] == 0xD8) return jpegSize(data, size);
-  static const unsigned char kPngSignature[8] = {0x89, 'P',  'N',  'G',
-                                                 '\r', '\n', 0x1A, '\n'};
-  if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
-    return pngSize(data, size);
+  if (isPng(data, size)) return pngSize(data, size);
   if (data[0] == 'B' && data[1] == 'M') return bmpSize(data, size);
   return std::nullopt;
 }

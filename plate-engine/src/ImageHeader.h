@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace plate {
 
@@ -22,5 +23,11 @@ inline constexpr int kMaxImageSide = 16384;
 inline constexpr long long kMaxImagePixels = 50'000'000;
 
 bool isDecodableSize(const ImageSize& size);
+
+// Why decoding would cost far more memory than the file is worth, or nothing:
+// a PNG chunk claiming more bytes than the file has left (the decoder
+// allocates for the claim before it finds the file short), or a progressive
+// JPEG whose coefficients alone exceed the picture limit.
+std::optional<std::string> decodingHazard(const unsigned char* data, std::size_t size);
 
 }  // namespace plate

@@ -1,13 +1,17 @@
-// The five functions of libOutPutDLL.so. Nothing thrown inside leaves them:
-// a failure of any kind answers with an empty text.
+// The five functions of libOutPutDLL.so, with the signatures of
+// engine/OutPutDLL.h. Nothing thrown inside leaves them: a failure of any
+// kind answers with an empty text, and they are noexcept besides. That is why
+// this file does not include the header, whose declarations leave other
+// engines free of an exception specification.
 #include "Engine.h"
 
 #include "engine/EngineLimits.h"
-#include "engine/OutPutDLL.h"
 
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,7 +23,8 @@ std::string provincePrefix;
 bool loadFailed = false;
 
 // The models are loaded at initialisation, or at the first recognition when
-// the caller skipped it. A folder without models gives empty results.
+// the caller skipped it. Models that cannot be loaded are named once on
+// standard error; every recognition then gives an empty text.
 const plate::Engine* engineInstance() {
   if (!theEngine && !loadFailed) {
     try {
@@ -27,8 +32,12 @@ const plate::Engine* engineInstance() {
       auto engine = std::make_unique<plate::Engine>(plate::modelFolderBesideLibrary());
       engine->setProvincePrefix(provincePrefix);
       theEngine = std::move(engine);
+    } catch (const std::exception& e) {
+      loadFailed = true;
+      std::fprintf(stderr, "libOutPutDLL.so: cannot load the plate models: %s\n", e.what());
     } catch (...) {
       loadFailed = true;
+      std::fprintf(stderr, "libOutPutDLL.so: cannot load the plate models\n");
     }
   }
   return theEngine.get();
@@ -56,7 +65,7 @@ void writeResult(const plate::Recognition& recognition, char* result,
 
 template <typename Run>
 int32_t recognise(char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
-                  uint16_t* right, Run run) {
+                  uint16_t* right, Run run) noexcept {
   if (result) result[0] = '\0';
   try {
     const plate::Engine* engine = engineInstance();
@@ -74,7 +83,7 @@ int32_t recognise(char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
 
 extern "C" {
 
-int32_t Delphi_InitGetPlate(const char* prefix, int32_t, int32_t) {
+int32_t Delphi_InitGetPlate(const char* prefix, int32_t, int32_t) noexcept {
   try {
     provincePrefix = prefix ? prefix : "";
     if (theEngine) theEngine->setProvincePrefix(provincePrefix);
@@ -86,7 +95,7 @@ int32_t Delphi_InitGetPlate(const char* prefix, int32_t, int32_t) {
 
 int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top,
                                uint16_t* left, uint16_t* bottom,
-                               uint16_t* right, int32_t modeCode) {
+                               uint16_t* right, int32_t modeCode) noexcept {
   return recognise(result, top, left, bottom, right,
                    [&](const plate::Engine& engine) {
                      if (!path) return plate::Recognition{};
@@ -97,7 +106,7 @@ int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top,
 int32_t Delphi_VTGetPlate(const char* path, int32_t regionLeft,
                           int32_t regionTop, int32_t regionRight,
                           int32_t regionBottom, char* result, uint16_t* top,
-                          uint16_t* left, uint16_t* bottom, uint16_t* right) {
+                          uint16_t* left, uint16_t* bottom, uint16_t* right) noexcept {
   return recognise(result, top, left, bottom, right,
                    [&](const plate::Engine& engine) {
                      if (!path) return plate::Recognition{};
@@ -109,7 +118,7 @@ int32_t Delphi_VTGetPlate(const char* path, int32_t regionLeft,
 }
 
 int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top,
-                        uint16_t* left, uint16_t* bottom, uint16_t* right) {
+                        uint16_t* left, uint16_t* bottom, uint16_t* right) noexcept {
   return recognise(result, top, left, bottom, right,
                    [&](const plate::Engine& engine) {
                      if (!pixels) return plate::Recognition{};
@@ -117,7 +126,7 @@ int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top,
                    });
 }
 
-int32_t Delphi_FreeGetPlate(void) {
+int32_t Delphi_FreeGetPlate(void) noexcept {
   theEngine.reset();
   loadFailed = false;
   return 0;

@@ -1,73 +1,39 @@
 #include "DevSet.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <cstdio>
 #include <stdexcept>
+
+#include "eval/LabelsFile.h"
+#include "platform/gbk/Gbk.h"
 
 namespace plate {
 
 std::vector<LabelledPhoto> readDevSet(const std::string& folder) {
-  const std::string path = folder + "/labels.tsv";
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot open");
-  std::string line;
-  std::getline(in, line);  // header
+  eval::Labels labels;
+  try {
+    labels = eval::readLabels(folder + "/labels.tsv");
+  } catch (const std::exception& e) {
+    throw std::runtime_error(gbk::toUtf8(e.what()));
+  }
+  for (const std::string& warning : labels.warnings)
+    std::fprintf(stderr, "%s\n", gbk::toUtf8(warning).c_str());
   std::vector<LabelledPhoto> photos;
-  std::map<std::string, std::size_t> index;
-  int lineNumber = 1;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (line.empty()) continue;
-    std::vector<std::string> fields;
-    std::stringstream row(line);
-    std::string field;
-    while (std::getline(row, field, '\t')) fields.push_back(field);
-    if (fields.size() < 7)
-      throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
-                               " has too few fields");
-    PlateLabel label;
-    label.text = fields[1];
-    label.colour = fields[2];
-    if (fields.size() > 7 && !fields[7].empty()) {
-      try {
-        label.rotation = std::stod(fields[7]);
-      } catch (const std::exception&) {
-        throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
-                                 " has a bad rotation");
+  for (const std::string& file : labels.files) {
+    LabelledPhoto photo{gbk::toUtf8(file), {}};
+    for (const eval::Plate& plate : labels.byFile.at(file)) {
+      PlateLabel label{gbk::toUtf8(plate.text), plate.colour, {}};
+      if (plate.rect) {
+        const eval::Rect& r = *plate.rect;
+        label.bounds = cv::Rect(cv::Point(r.left, r.top), cv::Point(r.right, r.bottom));
       }
+      // The plate the file is named after comes first.
+      const bool named = photo.file.rfind(label.text + ".", 0) == 0;
+      if (named) photo.plates.insert(photo.plates.begin(), label);
+      else photo.plates.push_back(label);
     }
-    // Empty box fields: the picture is the plate itself.
-    const bool hasRectangle = !(fields[3].empty() && fields[4].empty() &&
-                                fields[5].empty() && fields[6].empty());
-    if (hasRectangle) {
-      try {
-        const int left = std::stoi(fields[3]), top = std::stoi(fields[4]);
-        label.bounds = cv::Rect(cv::Point(left, top),
-                                cv::Point(std::stoi(fields[5]), std::stoi(fields[6])));
-      } catch (const std::exception&) {
-        throw std::runtime_error(path + ": line " + std::to_string(lineNumber) +
-                                 " has a bad rectangle");
-      }
-    }
-    // Some rectangles are labelled with width and height exchanged; plates
-    // are wider than high.
-    if (label.bounds.height > label.bounds.width) {
-      const cv::Point centre = (label.bounds.tl() + label.bounds.br()) / 2;
-      label.bounds = cv::Rect(centre.x - label.bounds.height / 2,
-                              centre.y - label.bounds.width / 2,
-                              label.bounds.height, label.bounds.width);
-    }
-    auto [it, isNew] = index.try_emplace(fields[0], photos.size());
-    if (isNew) photos.push_back({fields[0], {}});
-    // The plate the file is named after comes first.
-    auto& plates = photos[it->second].plates;
-    const bool named = fields[0].rfind(label.text + ".", 0) == 0;
-    if (named) plates.insert(plates.begin(), label);
-    else plates.push_back(label);
+    photos.push_back(std::move(photo));
   }
   return photos;
 }
@@ -89,15 +55,10 @@ double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
 }
 
 cv::RotatedRect plateInPicture(const PlateLabel& label) {
-  double angle = std::fmod(label.rotation, 90.0);
-  if (angle > 45) angle -= 90;
-  if (angle < -45) angle += 90;
-  const cv::Point2f centre(static_cast<float>(label.bounds.x + label.bounds.width / 2.0),
-                           static_cast<float>(label.bounds.y + label.bounds.height / 2.0));
-  return cv::RotatedRect(centre,
-                         cv::Size2f(static_cast<float>(label.bounds.width),
-                                    static_cast<float>(label.bounds.height)),
-                         static_cast<float>(angle));
+  const cv::Rect& b = label.bounds;
+  return cv::RotatedRect(cv::Point2f(static_cast<float>(b.x + b.width / 2.0),
+                                     static_cast<float>(b.y + b.height / 2.0)),
+                         cv::Size2f(static_cast<float>(b.width), static_cast<float>(b.height)), 0);
 }
 
 }  // namespace plate

@@ -1,10 +1,10 @@
-// The labelled development photographs: labels.tsv beside them (UTF-8,
-// tab-separated: file, plate, colour, left, top, right, bottom, rotation),
-// and a fixed split into three folds by a hash of the file name. Fold 0
-// (about 30 %) is kept unseen by the shipped models; the other folds serve
+// The labelled development photographs: labels.tsv beside them, read as
+// platebench-eval reads it (eval/LabelsFile.h: a malformed row is skipped
+// with a warning on standard error, a rotated rectangle is taken as it lies
+// in the picture; plates without a rectangle are left out here), and a
+// fixed split into three folds by a hash of the file name. Fold 0 (about
+// 30 %) is kept unseen by the shipped models; the other folds serve
 // cross-validation.
-// Rectangles labelled taller than wide are taken as width and height
-// exchanged around the same centre.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -17,8 +17,9 @@ namespace plate {
 struct PlateLabel {
   std::string text;    // UTF-8
   std::string colour;  // "blue", "yellow", ...
-  cv::Rect bounds;      // empty where the picture is the plate itself
-  double rotation = 0;  // degrees, as labelled; bounds are before turning
+  // Where the plate lies in the picture (a turned plate: the rectangle that
+  // holds it); empty where the picture is the plate itself.
+  cv::Rect bounds;
 };
 
 struct LabelledPhoto {
@@ -40,9 +41,7 @@ bool isHeldOut(const std::string& fileName, int heldOutFold = 0);
 
 double overlapRatio(const cv::Rect& a, const cv::Rect& b);  // intersection / union
 
-// The labelled plate as it lies in the picture: its bounds (wider than
-// high) turned about their centre by the rotation, folded into -45..45
-// degrees since a plate's text direction is not labelled.
+// The labelled plate as it lies in the picture, upright within its bounds.
 cv::RotatedRect plateInPicture(const PlateLabel& label);
 
 }  // namespace plate

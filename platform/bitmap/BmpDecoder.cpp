@@ -110,6 +110,7 @@ Image decode(const unsigned char* data, std::size_t size) {
   const std::size_t available = size - header.pixelOffset;
   Image image;
   if (header.compression == Compression::Rle8 || header.compression == Compression::Rle4) {
+    checkRle(pixels, available, header.width, header.height, layoutFor(header));
     image = blankImage(header.width, header.height, layoutFor(header));
     decodeRle(pixels, available, image);
   } else {

@@ -2,6 +2,8 @@
 // from the top row down, each row padded to four bytes as in a BMP file.
 #pragma once
 
+#include "platform/PictureLimits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,7 +27,7 @@ bool isIndexed(PixelLayout layout);
 std::size_t rowStride(PixelLayout layout, int width);
 
 // The most bytes of pixels a bitmap may hold.
-constexpr std::uint64_t kMaxPixelBytes = 256ull << 20;
+constexpr std::uint64_t kMaxPixelBytes = platform::kMaxPictureBytes;
 
 // Fails with a message naming the size when width x height pixels would take
 // more than kMaxPixelBytes, or when a side is negative.

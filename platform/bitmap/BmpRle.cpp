@@ -9,16 +9,18 @@ namespace {
 
 enum : unsigned char { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
 
-// The write position; the file's rows go from the bottom row up.
+// The write position; the file's rows go from the bottom row up. Without an
+// image it only checks that every pixel lands inside the picture.
 class Cursor {
  public:
-  explicit Cursor(Image& image) : image_(image), y_(image.height - 1) {}
+  Cursor(int width, int height, Image* image) : width_(width), image_(image), y_(height - 1) {}
 
   void put(unsigned index) {
-    if (x_ >= image_.width || y_ < 0) failInvalid();
-    unsigned char* row = image_.row(static_cast<int>(y_));
+    if (x_ >= width_ || y_ < 0) failInvalid();
     const auto x = static_cast<std::size_t>(x_++);
-    if (image_.layout == PixelLayout::Indexed8) {
+    if (!image_) return;
+    unsigned char* row = image_->row(static_cast<int>(y_));
+    if (image_->layout == PixelLayout::Indexed8) {
       row[x] = static_cast<unsigned char>(index);
     } else {
       const unsigned shift = x % 2 ? 0 : 4;
@@ -30,22 +32,22 @@ class Cursor {
   bool pastLastRow() const { return y_ < 0; }
 
  private:
-  Image& image_;
+  int width_;
+  Image* image_;
   std::int64_t x_ = 0;
   std::int64_t y_;
 };
 
-}  // namespace
-
-void decodeRle(const unsigned char* data, std::size_t size, Image& image) {
-  const bool four = image.layout == PixelLayout::Indexed4;
+// Walks the codes, writing into the image when there is one.
+void walk(const unsigned char* data, std::size_t size, int width, int height, bool four,
+          Image* image) {
   // The i-th pixel of a run or absolute block whose bytes start at p.
   auto pixel = [four](const unsigned char* p, unsigned i, bool repeated) -> unsigned {
     if (!four) return repeated ? p[0] : p[i];
     const unsigned char byte = repeated ? p[0] : p[i / 2];
     return i % 2 ? byte & 15u : byte >> 4;
   };
-  Cursor cursor(image);
+  Cursor cursor(width, height, image);
   std::size_t pos = 0;
   while (true) {
     if (size - pos < 2) {
@@ -73,6 +75,17 @@ void decodeRle(const unsigned char* data, std::size_t size, Image& image) {
       if (pos > size) pos = size;
     }
   }
+}
+
+}  // namespace
+
+void checkRle(const unsigned char* data, std::size_t size, int width, int height,
+              PixelLayout layout) {
+  walk(data, size, width, height, layout == PixelLayout::Indexed4, nullptr);
+}
+
+void decodeRle(const unsigned char* data, std::size_t size, Image& image) {
+  walk(data, size, image.width, image.height, image.layout == PixelLayout::Indexed4, &image);
 }
 
 }  // namespace bmp

@@ -12,4 +12,9 @@ namespace bmp {
 // leaves the image or the data ends before the last row is done.
 void decodeRle(const unsigned char* data, std::size_t size, Image& image);
 
+// Fails as decodeRle would, without writing anything: run before the image is
+// allocated, so that a damaged file costs no memory for its stated size.
+void checkRle(const unsigned char* data, std::size_t size, int width, int height,
+              PixelLayout layout);
+
 }  // namespace bmp

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/bitmap/BmpDecoder.h"
 #include "platform/bitmap/PixelRows.h"
+#include "platform/PictureLimits.h"
 #include "platform/file/ReadWholeFile.h"
 
 #include <QPainter>
@@ -13,9 +14,6 @@
 
 namespace platform {
 namespace {
-
-// Files larger than this are not read: no valid bitmap needs it.
-constexpr std::size_t kMaxFileBytes = bmp::kMaxPixelBytes + (64u << 20);
 
 bmp::PixelLayout layoutOf(TPixelFormat format) {
   switch (format) {
@@ -33,7 +31,7 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
 }  // namespace
 
 void TBitmap::LoadFromFile(const std::string& gbkPath) {
-  const std::vector<unsigned char> bytes = ReadWholeFile(gbkPath, kMaxFileBytes);
+  const std::vector<unsigned char> bytes = ReadWholeFile(gbkPath, kMaxBitmapFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -32,6 +33,8 @@ class TBitmap {
   // the bitmap keeps what it held.
   void LoadFromFile(const std::string& gbkPath);
   void LoadFromMemory(const unsigned char* data, std::size_t size);
+  // Takes decoded pixels as they stand, in any layout and with its palette.
+  void Assign(bmp::Image image) { image_ = std::move(image); }
 
   int Width() const { return image_.width; }
   int Height() const { return image_.height; }

@@ -1,8 +1,9 @@
 #include "platform/dirsearch/FileNameOrder.h"
 
-#include "platform/dirsearch/GbkCharacters.h"
+#include "platform/gbk/AsciiCase.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -17,10 +18,10 @@ class FoldedBytes {
     auto byte = static_cast<unsigned char>(text_[pos_++]);
     if (inTrail_) {
       inTrail_ = false;
-    } else if (IsGbkLeadByte(byte)) {
-      inTrail_ = pos_ < text_.size() && IsGbkTrailByte(static_cast<unsigned char>(text_[pos_]));
-    } else if (byte >= 'A' && byte <= 'Z') {
-      byte = static_cast<unsigned char>(byte - 'A' + 'a');
+    } else if (gbk::characterLength(text_, pos_ - 1) == 2) {
+      inTrail_ = true;
+    } else {
+      byte = gbk::toAsciiLower(byte);
     }
     return byte;
   }
@@ -45,21 +46,37 @@ bool FileNameLess(std::string_view a, std::string_view b) {
 
 // Folds every name once into one buffer and sorts by plain byte comparison
 // of the folded forms: the same order as FileNameLess, at the cost of memcmp.
+// A key carries the first sixteen folded bytes as two big-endian numbers,
+// so that most comparisons end there without reading the buffer.
 void SortFileNames(std::vector<std::string>& gbkNames) {
   struct Key {
+    uint64_t high, low;
     size_t offset, length, index;
   };
-  std::string folded;
+  size_t total = 0;
+  for (const std::string& name : gbkNames) total += name.size();
+  std::string folded(total, '\0');
   std::vector<Key> keys;
   keys.reserve(gbkNames.size());
+  size_t offset = 0;
   for (size_t i = 0; i < gbkNames.size(); ++i) {
-    keys.push_back({folded.size(), gbkNames[i].size(), i});
-    for (FoldedBytes bytes(gbkNames[i]); !bytes.atEnd();) folded += static_cast<char>(bytes.next());
+    const size_t start = offset;
+    for (FoldedBytes bytes(gbkNames[i]); !bytes.atEnd();)
+      folded[offset++] = static_cast<char>(bytes.next());
+    auto bigEndianAt = [&](size_t from) {
+      uint64_t value = 0;
+      for (size_t k = from; k < from + 8; ++k)
+        value = value << 8 | (k < offset ? static_cast<unsigned char>(folded[k]) : 0u);
+      return value;
+    };
+    keys.push_back({bigEndianAt(start), bigEndianAt(start + 8), start, offset - start, i});
   }
   auto foldedOf = [&folded](const Key& key) {
     return std::string_view(folded).substr(key.offset, key.length);
   };
   std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
     int order = foldedOf(a).compare(foldedOf(b));
     return order != 0 ? order < 0 : gbkNames[a.index] < gbkNames[b.index];
   });

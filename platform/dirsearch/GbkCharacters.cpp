@@ -1,15 +1,14 @@
 #include "platform/dirsearch/GbkCharacters.h"
 
+#include "platform/gbk/AsciiCase.h"
+
 namespace platform {
 
 GbkCharacter FoldedCharacterAt(std::string_view gbkText, size_t pos) {
-  auto lead = static_cast<unsigned char>(gbkText[pos]);
-  if (IsGbkLeadByte(lead) && pos + 1 < gbkText.size()) {
-    auto trail = static_cast<unsigned char>(gbkText[pos + 1]);
-    if (IsGbkTrailByte(trail)) return {static_cast<char32_t>(lead << 8 | trail), 2};
-  }
-  if (lead >= 'A' && lead <= 'Z') lead = static_cast<unsigned char>(lead - 'A' + 'a');
-  return {lead, 1};
+  auto first = static_cast<unsigned char>(gbkText[pos]);
+  if (gbk::characterLength(gbkText, pos) == 2)
+    return {static_cast<char32_t>(first << 8 | static_cast<unsigned char>(gbkText[pos + 1])), 2};
+  return {gbk::toAsciiLower(first), 1};
 }
 
 std::vector<char32_t> FoldedCharacters(std::string_view gbkText) {

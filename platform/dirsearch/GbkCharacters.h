@@ -10,11 +10,6 @@
 
 namespace platform {
 
-inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-inline bool IsGbkTrailByte(unsigned char byte) {
-  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
-
 // The character at pos and its length in bytes (1 or 2).
 struct GbkCharacter {
   char32_t key;

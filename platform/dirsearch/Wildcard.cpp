@@ -2,6 +2,7 @@
 
 #include "platform/dirsearch/GbkCharacters.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -34,11 +35,19 @@ bool matches(const std::vector<char32_t>& name, const std::vector<char32_t>& mas
   return m == mask.size();
 }
 
+bool matchesEveryName(const std::vector<char32_t>& mask) {
+  if (mask == std::vector<char32_t>{kAnyRun, U'.', kAnyRun}) return true;
+  return !mask.empty() &&
+         std::all_of(mask.begin(), mask.end(), [](char32_t c) { return c == kAnyRun; });
+}
+
 }  // namespace
 
-FileMask::FileMask(std::string_view gbkMask) : characters_(FoldedCharacters(gbkMask)) {}
+FileMask::FileMask(std::string_view gbkMask)
+    : characters_(FoldedCharacters(gbkMask)), matchesEveryName_(matchesEveryName(characters_)) {}
 
 bool FileMask::Matches(std::string_view gbkName) const {
+  if (matchesEveryName_) return true;
   if (characters_.empty()) return false;
   std::vector<char32_t> name = FoldedCharacters(gbkName);
   if (matches(name, characters_)) return true;

@@ -16,6 +16,7 @@ class FileMask {
 
  private:
   std::vector<char32_t> characters_;
+  bool matchesEveryName_;  // "*", "**" ... or "*.*": no name need be read
 };
 
 bool MatchesMask(std::string_view gbkName, std::string_view gbkMask);

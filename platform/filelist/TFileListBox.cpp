@@ -38,6 +38,16 @@ std::string withoutTrailingSlashes(std::string folder) {
   return folder;
 }
 
+// The start-up folder: the current directory, or none (an empty listing)
+// when the process has no current directory.
+std::string startFolder() {
+  try {
+    return GetCurrentDir();
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
 std::string joined(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;
@@ -46,7 +56,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 }  // namespace
 
 TFileListBox::TFileListBox(QWidget* parent)
-    : QListView(parent), model_(this), directory_(GetCurrentDir()) {
+    : QListView(parent), model_(this), directory_(startFolder()) {
   setModel(&model_);
   setItemDelegate(new FixedHeightDelegate(itemHeight_, this));
   setUniformItemSizes(true);

@@ -6,9 +6,17 @@
 #include <QFileDialog>
 
 namespace platform {
+namespace {
+
+OpenDialogStandIn& standIn() {
+  static OpenDialogStandIn instance;
+  return instance;
+}
+
+}  // namespace
 
 bool TOpenDialog::Execute() {
-  std::optional<std::string> chosen = standIn ? standIn(filter_, fileName_) : showDialog();
+  std::optional<std::string> chosen = standIn() ? standIn()(filter_, fileName_) : showDialog();
   if (!chosen) return false;
   fileName_ = std::move(*chosen);
   return true;
@@ -27,5 +35,7 @@ std::optional<std::string> TOpenDialog::showDialog() const {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return gbk::fromDiskPath(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }
+
+void SetOpenDialogStandIn(OpenDialogStandIn s) { standIn() = std::move(s); }
 
 }  // namespace platform

@@ -26,12 +26,6 @@ class TOpenDialog : public QObject {
   // Shows the dialog modally; false when the operator cancels.
   bool Execute();
 
-  // When set, stands in for the dialog (tests): it gets the filter and the
-  // name filled in and returns the chosen name, or nullopt for cancel.
-  using StandIn = std::function<std::optional<std::string>(const std::string& gbkFilter,
-                                                           const std::string& gbkFileName)>;
-  static inline StandIn standIn;
-
  private:
   std::optional<std::string> showDialog() const;
 
@@ -39,5 +33,13 @@ class TOpenDialog : public QObject {
   std::string filter_;
   std::string fileName_;
 };
+
+// Stands in for the dialog (tests): it gets the filter and the name filled
+// in and returns the chosen name, or nullopt for cancel.
+using OpenDialogStandIn = std::function<std::optional<std::string>(
+    const std::string& gbkFilter, const std::string& gbkFileName)>;
+
+// Replaces the dialog (an empty stand-in brings it back).
+void SetOpenDialogStandIn(OpenDialogStandIn standIn);
 
 }  // namespace platform

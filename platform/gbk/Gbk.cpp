@@ -4,6 +4,9 @@
 #include <iconv.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace gbk {
 namespace {
 
@@ -61,14 +64,78 @@ size_t utf8SequenceLength(std::string_view text) {
   return i;
 }
 
+// The code point of one valid UTF-8 sequence of n bytes.
+char32_t codePointOf(std::string_view sequence) {
+  auto lead = static_cast<unsigned char>(sequence[0]);
+  char32_t cp = lead & (sequence.size() == 2 ? 0x1F : sequence.size() == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < sequence.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+  return cp;
+}
+
+std::string fromUtf8ByIconv(std::string_view utf8) {
+  thread_local const Converter utf8ToGbk("UTF-8", kGbk);
+  return convert(utf8, utf8ToGbk, [](std::string_view rest, std::string& out) {
+    out += '?';
+    return utf8SequenceLength(rest);
+  });
+}
+
+// The GBK form of each character of the Basic Multilingual Plane, asked of
+// iconv the first time the thread meets the character and kept: a file
+// name then costs a table look-up per character in place of an iconv call.
+class GbkOfCharacter {
+ public:
+  void append(std::string_view sequence, std::string& out) {
+    char32_t cp = codePointOf(sequence);
+    if (cp >= kCharacters) {
+      out += fromUtf8ByIconv(sequence);
+      return;
+    }
+    if (known_.empty()) known_.resize(kCharacters);
+    uint32_t& entry = known_[cp];
+    if (entry == 0) {
+      std::string gbk = fromUtf8ByIconv(sequence);
+      if (gbk.empty() || gbk.size() > 2) {
+        out += gbk;
+        return;
+      }
+      entry = static_cast<uint32_t>(gbk.size()) << 16 |
+              static_cast<unsigned char>(gbk[0]) << 8 |
+              static_cast<unsigned char>(gbk.size() == 2 ? gbk[1] : 0);
+    }
+    out += static_cast<char>(entry >> 8 & 0xFF);
+    if (entry >> 16 == 2) out += static_cast<char>(entry & 0xFF);
+  }
+
+ private:
+  static constexpr char32_t kCharacters = 0x10000;
+  std::vector<uint32_t> known_;  // 0: not asked yet; else length << 16 | bytes
+};
+
+// UTF-8 text already known to be valid.
+std::string fromValidUtf8(std::string_view utf8) {
+  thread_local GbkOfCharacter gbkOf;
+  std::string gbk;
+  gbk.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      gbk += utf8[i++];
+      continue;
+    }
+    size_t n = utf8SequenceLength(utf8.substr(i));
+    gbkOf.append(utf8.substr(i, n), gbk);
+    i += n;
+  }
+  return gbk;
+}
+
 bool exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
-
-bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 bool isValidUtf8(std::string_view text) {
   size_t i = 0;
@@ -96,23 +163,19 @@ bool isValidUtf8(std::string_view text) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
-  thread_local const Converter utf8ToGbk("UTF-8", kGbk);
-  return convert(utf8, utf8ToGbk, [](std::string_view rest, std::string& out) {
-    out += '?';
-    return utf8SequenceLength(rest);
-  });
+  return isValidUtf8(utf8) ? fromValidUtf8(utf8) : fromUtf8ByIconv(utf8);
 }
 
 std::string toUtf8(std::string_view gbkText) {
   thread_local const Converter gbkToUtf8(kGbk, "UTF-8");
   return convert(gbkText, gbkToUtf8, [](std::string_view rest, std::string& out) {
     out += "\xEF\xBF\xBD";
-    return isLeadByte(static_cast<unsigned char>(rest[0])) && rest.size() > 1 ? 2u : 1u;
+    return characterLength(rest, 0);
   });
 }
 
 std::string fromDiskName(std::string_view diskName) {
-  return isValidUtf8(diskName) ? fromUtf8(diskName) : std::string(diskName);
+  return isValidUtf8(diskName) ? fromValidUtf8(diskName) : std::string(diskName);
 }
 
 std::string fromDiskPath(std::string_view diskPath) {

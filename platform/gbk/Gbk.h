@@ -2,18 +2,35 @@
 // and UTF-8 text. Every text inside the system is a GBK byte string.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace gbk {
 
-bool isLeadByte(unsigned char byte);
+// A byte 0x81 to 0xFE starts a double-byte character; a trail byte
+// (0x40 to 0xFE but 0x7F) after it completes one.
+constexpr bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool isTrailByte(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+// The length in bytes (1 or 2) of the character at pos: 2 for a lead byte
+// with a trail byte after it, else 1.
+constexpr size_t characterLength(std::string_view gbkText, size_t pos) {
+  return isLeadByte(static_cast<unsigned char>(gbkText[pos])) && pos + 1 < gbkText.size() &&
+                 isTrailByte(static_cast<unsigned char>(gbkText[pos + 1]))
+             ? 2
+             : 1;
+}
+
 bool isValidUtf8(std::string_view text);
 
 // A character that GBK cannot hold becomes "?".
 std::string fromUtf8(std::string_view utf8);
 
-// Bytes that are not GBK become U+FFFD.
+// Bytes that are not GBK become U+FFFD, one for a lead byte and the trail
+// byte after it, one for any other byte.
 std::string toUtf8(std::string_view gbkText);
 
 // A name read from a folder: UTF-8 is converted, anything else is taken as

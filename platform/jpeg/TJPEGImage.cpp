@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "platform/Exception.h"
+#include "platform/PictureLimits.h"
 #include "platform/file/ReadWholeFile.h"
 
 namespace platform {
@@ -41,6 +42,9 @@ class Decompressor {
     errors.base.emit_message = ignoreMessage;
     errors.base.output_message = ignoreOutput;
     jpeg_create_decompress(&info);
+    // libjpeg's own buffers (a progressive file's coefficients) stay within
+    // the picture limit: beyond it the load fails instead of allocating.
+    info.mem->max_memory_to_use = static_cast<long>(kMaxPictureBytes);
   }
   ~Decompressor() { jpeg_destroy_decompress(&info); }
   Decompressor(const Decompressor&) = delete;
@@ -130,7 +134,7 @@ void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& gbkNa
     throw Exception("JPEG image \"" + gbkName + "\" is too large: " +
                     std::to_string(jpeg.info.image_width) + " x " +
                     std::to_string(jpeg.info.image_height) +
-                    " pixels need more than 256 MiB");
+                    " pixels need more than " + std::to_string(kMaxPictureMiB) + " MiB");
 
   width_ = static_cast<int>(jpeg.info.image_width);
   height_ = static_cast<int>(jpeg.info.image_height);

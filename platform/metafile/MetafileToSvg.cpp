@@ -1,10 +1,13 @@
 #include "platform/metafile/MetafileToSvg.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
+#include <sys/stat.h>
 
 #include "platform/Exception.h"
 
@@ -24,13 +27,25 @@ const char* wmfReason(wmf_error_t error) {
   }
 }
 
-// One libwmf player, destroyed on every way out.
+// libwmf cannot start without its standard fonts; Helvetica's stands for them all.
+void requireWmfFonts(const std::string& gbkName, const std::string& fontDir) {
+  const std::string font = fontDir + "/NimbusSans-Regular.t1";
+  struct stat status {};
+  if (stat(font.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    throw Exception("Metafile \"" + gbkName + "\" cannot be drawn: libwmf's font " + font +
+                    " is missing (Debian package fonts-urw-base35)");
+}
+
+// One libwmf player over the fonts of one folder, destroyed on every way out.
 class WmfPlayer {
  public:
-  WmfPlayer() {
+  explicit WmfPlayer(const std::string& fontDir) {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL |
+    std::string dir = fontDir;
+    char* fontDirs[] = {dir.data(), nullptr};
+    options.fontdirs = fontDirs;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_FONTDIRS | WMF_OPT_IGNORE_NONFATAL |
                                 WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) api = nullptr;
   }
@@ -43,6 +58,35 @@ class WmfPlayer {
   wmfAPI* api = nullptr;
 };
 
+std::uint32_t little32(const std::vector<unsigned char>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+// libemf2svg reads an EMF header's description up to its terminating null
+// without checking where it lies: it must end inside the header record.
+bool emfDescriptionFits(const std::vector<unsigned char>& bytes) {
+  if (bytes.size() < 68) return false;
+  const std::uint64_t headerSize = little32(bytes, 4);
+  const std::uint64_t count = little32(bytes, 60), offset = little32(bytes, 64);
+  if (count == 0 && offset == 0) return true;
+  const std::uint64_t end = std::min<std::uint64_t>(headerSize, bytes.size());
+  if (offset < 68 || offset + 2 * count > end) return false;
+  for (std::uint64_t at = offset; at + 1 < offset + 2 * count; at += 2)
+    if (bytes[at] == 0 && bytes[at + 1] == 0) return true;
+  return false;
+}
+
+// The largest record a WMF's header states, in bytes; libwmf allocates a
+// buffer of that size before it reads any record.
+std::uint64_t statedLargestRecordBytes(const std::vector<unsigned char>& bytes) {
+  const bool placeable = bytes.size() >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD &&
+                         bytes[2] == 0xC6 && bytes[3] == 0x9A;
+  const std::size_t at = (placeable ? 22 : 0) + 12;  // mtMaxRecord, in 16-bit words
+  if (bytes.size() < at + 4) return 0;
+  return std::uint64_t{little32(bytes, at)} * 2;
+}
+
 }  // namespace
 
 bool IsEnhancedMetafile(const std::vector<unsigned char>& bytes) {
@@ -51,9 +95,13 @@ bool IsEnhancedMetafile(const std::vector<unsigned char>& bytes) {
          bytes[3] == 0 && std::memcmp(&bytes[40], " EMF", 4) == 0;
 }
 
-std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName) {
+std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName,
+                     const std::string& fontDir) {
   if (bytes.empty()) fail(gbkName, "The file is empty");
-  WmfPlayer player;
+  if (statedLargestRecordBytes(bytes) > bytes.size())
+    fail(gbkName, "Its header states a record longer than the file");
+  requireWmfFonts(gbkName, fontDir);
+  WmfPlayer player(fontDir);
   if (!player.api) fail(gbkName, "libwmf cannot start");
   wmfAPI* api = player.api;
   // libwmf only reads the buffer.
@@ -81,6 +129,7 @@ std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string&
 }
 
 std::string EmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName) {
+  if (!emfDescriptionFits(bytes)) fail(gbkName, "Its header's description lies outside the header");
   generatorOptions options{};
   options.nameSpace = const_cast<char*>("");
   options.emfplus = true;

@@ -8,8 +8,14 @@ namespace platform {
 
 bool IsEnhancedMetafile(const std::vector<unsigned char>& bytes);
 
-// Throws platform::Exception naming the file when the library rejects it.
-std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName);
+// Where libwmf finds the URW base fonts it draws text with (Debian's
+// fonts-urw-base35).
+inline constexpr const char* kWmfFontDir = PLATEBENCH_WMF_FONT_DIR;
+
+// Throws platform::Exception naming the file when the library rejects it, or
+// naming what is missing when libwmf's fonts are not in fontDir.
+std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName,
+                     const std::string& fontDir = kWmfFontDir);
 std::string EmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName);
 
 }  // namespace platform

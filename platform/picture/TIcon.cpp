@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/Exception.h"
+#include "platform/PictureLimits.h"
 #include "platform/file/ReadWholeFile.h"
 #include "platform/gbk/Gbk.h"
 
@@ -22,7 +23,7 @@ void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "ico");
   reader.setDecideFormatFromContent(false);
-  reader.setAllocationLimit(256);  // MiB, as for the other pictures
+  reader.setAllocationLimit(static_cast<int>(kMaxPictureMiB));
   QImage image = reader.read();
   if (image.isNull())
     throw Exception("Icon \"" + gbkName + "\" is not valid: " +

@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
+#include "platform/gbk/AsciiCase.h"
 #include "platform/jpeg/TJPEGImage.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
@@ -17,12 +18,6 @@ std::unique_ptr<TGraphic> load(const std::string& gbkPath) {
   auto graphic = std::make_unique<GraphicOf<Picture>>();
   graphic->Get().LoadFromFile(gbkPath);
   return graphic;
-}
-
-std::string asciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 }  // namespace
@@ -40,7 +35,7 @@ TPicture::~TPicture() = default;
 
 void TPicture::LoadFromFile(const std::string& gbkPath) {
   const std::string extension = PictureExtension(gbkPath);
-  const std::string kind = asciiLower(extension);
+  const std::string kind = gbk::asciiLower(extension);
   std::unique_ptr<TGraphic> loaded;
   if (kind == "bmp") loaded = load<TBitmap>(gbkPath);
   else if (kind == "jpg" || kind == "jpeg") loaded = load<TJPEGImage>(gbkPath);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/PictureLimits.h"
 #include "platform/file/ReadWholeFile.h"
 
 namespace platform {
@@ -173,6 +174,11 @@ void TPNGObject::LoadFromMemory(const unsigned char* data, std::size_t size,
   ReadState state{data, size, 0, {}};
   Reader reader(state);
   if (!reader.png || !reader.info) throw Exception(failure(gbkName, "Out of memory"));
+  // libpng allocates these chunks whole at the length they claim, and only
+  // warns when the claim passes its limit; the picture needs none of them,
+  // so they are skipped as they are read.
+  static const png_byte kUnused[] = "zTXt\0tEXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf";
+  png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, kUnused, 7);
 
   Layout layout;
   if (!readInfo(reader, layout)) throw Exception(failure(gbkName, state.error));
@@ -182,7 +188,7 @@ void TPNGObject::LoadFromMemory(const unsigned char* data, std::size_t size,
   if (bytes > kMaxPictureBytes)
     throw Exception(failure(gbkName, std::to_string(layout.width) + " x " +
                                          std::to_string(layout.height) +
-                                         " pixels need more than 256 MiB"));
+                                         " pixels need more than " + std::to_string(kMaxPictureMiB) + " MiB"));
   if (!setTransforms(reader, layout)) throw Exception(failure(gbkName, state.error));
 
   QImage image(layout.width, layout.height,

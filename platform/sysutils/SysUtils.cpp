@@ -3,13 +3,16 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 
 namespace platform {
 
 std::string GetCurrentDir() {
   std::error_code error;
-  return gbk::fromDiskPath(std::filesystem::current_path(error).string());
+  std::filesystem::path current = std::filesystem::current_path(error);
+  if (error) throw Exception("Cannot read the current directory: " + error.message());
+  return gbk::fromDiskPath(current.string());
 }
 
 std::string ExpandFileName(const std::string& gbkName) {

@@ -4,21 +4,13 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/gbk/AsciiCase.h"
 #include "platform/gbk/Gbk.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view trimBlanks(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -36,7 +28,7 @@ std::string_view withoutQuotes(std::string_view value) {
 
 // Whether the file is UTF-8 text that needs converting: a byte-order mark,
 // or valid UTF-8 throughout with at least one byte above ASCII.
-bool isUtf8File(std::ifstream& in) {
+bool isUtf8File(std::istream& in) {
   std::string line;
   bool first = true, nonAscii = false;
   while (std::getline(in, line)) {
@@ -48,7 +40,7 @@ bool isUtf8File(std::ifstream& in) {
   return nonAscii;
 }
 
-std::optional<std::string> findValue(std::ifstream& in, bool utf8,
+std::optional<std::string> findValue(std::istream& in, bool utf8,
                                      std::string_view section, std::string_view key) {
   std::string raw;
   bool inSection = false, seenSection = false, first = true;
@@ -64,13 +56,13 @@ std::optional<std::string> findValue(std::ifstream& in, bool utf8,
       size_t close = text.find(']');
       std::string_view name = trimBlanks(text.substr(1, close == text.npos ? text.npos : close - 1));
       if (inSection) return std::nullopt;  // the first matching section has ended
-      inSection = !seenSection && sameIgnoringAsciiCase(name, section);
+      inSection = !seenSection && gbk::equalIgnoringAsciiCase(name, section);
       seenSection |= inSection;
       continue;
     }
     size_t equals = text.find('=');
     if (!inSection || equals == text.npos) continue;
-    if (!sameIgnoringAsciiCase(trimBlanks(text.substr(0, equals)), key)) continue;
+    if (!gbk::equalIgnoringAsciiCase(trimBlanks(text.substr(0, equals)), key)) continue;
     std::string_view value = withoutQuotes(trimBlanks(text.substr(equals + 1)));
     return std::string(value.substr(0, TIniFile::kMaxValueBytes));
   }
@@ -85,10 +77,15 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
                                  const std::string& defaultValue) const {
   std::ifstream in(gbk::toDiskPath(fileName_), std::ios::binary);
   if (!in) return defaultValue;
-  bool utf8 = isUtf8File(in);
-  in.clear();
-  in.seekg(0);
-  return findValue(in, utf8, section, key).value_or(defaultValue);
+  return ReadString(in, section, key, defaultValue);
+}
+
+std::string TIniFile::ReadString(std::istream& file, const std::string& section,
+                                 const std::string& key, const std::string& defaultValue) {
+  bool utf8 = isUtf8File(file);
+  file.clear();
+  file.seekg(0);
+  return findValue(file, utf8, section, key).value_or(defaultValue);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // file is converted to GBK first.
 #pragma once
 
+#include <istream>
 #include <string>
 
 namespace platform {
@@ -21,6 +22,10 @@ class TIniFile {
   // the default when the file, the section or the key is missing.
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
+
+  // The same read over a stream of the file's bytes, standing at its start.
+  static std::string ReadString(std::istream& file, const std::string& section,
+                                const std::string& key, const std::string& defaultValue);
 
  private:
   std::string fileName_;

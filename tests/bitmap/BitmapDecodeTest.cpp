@@ -2,6 +2,7 @@
 #include "BmpFixture.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
+#include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,15 @@ TEST(Decode, RefusesAbsurdSizeBeforeAllocating) {
   const std::string message = messageOf(rle8(20000, 20000, {0, 1}));
   EXPECT_NE(message.find("20000 x 20000"), std::string::npos) << message;
   EXPECT_NE(message.find("256 MiB"), std::string::npos) << message;
+}
+
+TEST(Decode, DamagedRleStreamIsRefusedBeforeItsPictureIsAllocated) {
+  // 16000 x 16000 at 8 bits is 244 MiB; the stream runs past its first row.
+  const Bytes file = rle8(16000, 16000, {255, 1, 255, 1, 0, 3, 1, 2, 3, 0});
+  EXPECT_EQ(messageOf(rle8(4, 4, {255, 1})), "Bitmap image is not valid");
+  const long mib = PeakMiBOf([&] { decoded(file); });
+  EXPECT_GE(mib, 0);
+  EXPECT_LT(mib, 16);
 }
 
 TEST(Decode, HugeUncompressedHeaderOnTinyFileIsNotValid) {

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/gbk/Gbk.h"
+#include "tests/support/TempDir.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -33,24 +34,15 @@ std::string messageOf(const std::function<void()>& action) {
   return "(no error)";
 }
 
-class TempDir : public testing::Test {
+// Files in a fresh folder of the test's own.
+class LoadFromFile : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tbitmap-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string write(const std::string& utf8Name, const Bytes& bytes) {
-    std::ofstream(dir_ / utf8Name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return gbk::fromUtf8((dir_ / utf8Name).string());
+    return gbk::fromUtf8(temp_.write(utf8Name, bytes).string());
   }
-  std::filesystem::path dir_;
+  TempDir temp_;
+  const std::filesystem::path& dir_ = temp_.path();
 };
-
-using LoadFromFile = TempDir;
 
 TEST_F(LoadFromFile, OpensGbkPathOfUtf8Name) {
   TBitmap bitmap;

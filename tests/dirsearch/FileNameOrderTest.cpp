@@ -47,4 +47,17 @@ TEST(Order, SortedListDoesNotDependOnArrivalOrder) {
   } while (std::next_permutation(arrival.begin(), arrival.end()));
 }
 
+// Names alike in their first sixteen bytes are ordered by the rest, and
+// names equal but for case by their bytes.
+TEST(Order, LongNamesAlikeAtTheStartSortByTheRest) {
+  const std::vector<std::string> sorted = {
+      "plate-2026-12-1", "plate-2026-12-16", "PLATE-2026-12-16-a.jpg",
+      "Plate-2026-12-16-a.jpg", "plate-2026-12-16-a.jpg", "plate-2026-12-16-B.jpg",
+      "plate-2026-12-16-\xB3\xB5.jpg"};
+  std::vector<std::string> names(sorted.rbegin(), sorted.rend());
+  platform::SortFileNames(names);
+  EXPECT_EQ(names, sorted);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), platform::FileNameLess));
+}
+
 }  // namespace

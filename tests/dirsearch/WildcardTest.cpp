@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Stars, Masks, testing::Values(
     MaskCase{"abab.jpg", "*ab.jpg", true},
     MaskCase{"plate", "*", true},
     MaskCase{"", "*", true},
+    MaskCase{"a.b", "**", true},
     MaskCase{"*j", "*", true},        // names may hold "*" and "?"
     MaskCase{"a?b", "a?", false}));
 

@@ -4,8 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <spawn.h>
+
 #include <QImage>
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <thread>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -46,8 +52,9 @@ class EvalProgram : public ::testing::Test {
   fs::path folder() const { return root_ / "images"; }
 
   // Runs the program in the fixture's root with --json; args are quoted.
-  ProgramRun run(const std::vector<std::string>& args) {
-    std::string command = "cd '" + root_.string() + "' && '" EVAL_PROGRAM "' --json report.json";
+  ProgramRun run(std::vector<std::string> args) {
+    std::string command = "cd '" + root_.string() + "' && '" EVAL_PROGRAM "'";
+    args.insert(args.begin() + (!args.empty() && args[0] == "merge"), {"--json", "report.json"});
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " > out.txt 2> err.txt";
     ProgramRun r;
@@ -95,6 +102,18 @@ std::string bmp(int width, int height, int bits = 24) {
   for (size_t at = 38; at < 54; at += 4) put(at, 0, 4);
   put(54, 0x030201, 3);
   return file;
+}
+
+// A report without what differs from run to run: the times, which calls
+// were cold, the memory.
+json withoutTimes(json report) {
+  for (json& engine : report["engines"]) {
+    for (const char* key :
+         {"median_ms", "p95_ms", "cold_ms", "cold_calls", "peak_rss_mb", "latency_histogram"})
+      engine["summary"].erase(key);
+    for (json& image : engine["images"]) image.erase("ms"), image.erase("cold");
+  }
+  return report;
 }
 
 json imageNamed(const json& engine, const std::string& file) {
@@ -175,7 +194,8 @@ TEST_F(EvalProgram, ScoresEachKindOfAnswerAndSurvivesACrashAndAHang) {
   EXPECT_EQ(s["chinese_correct"], 5);
   EXPECT_EQ(s["crashed"], 1);
   EXPECT_EQ(s["timed_out"], 1);
-  EXPECT_TRUE(s["first_ms"].is_number());
+  EXPECT_EQ(s["restarts"], 2);  // after the crash and the hang
+  EXPECT_TRUE(s["cold_ms"].is_number());
   EXPECT_TRUE(s["median_ms"].is_number());
   EXPECT_NE(r.out.find("exact"), std::string::npos) << r.out;
 }
@@ -253,25 +273,51 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
+    int status = 2;
+    bool usage = false;
   };
+  const std::string none = (root_ / "none.so").string();
   const Case cases[] = {
       {{(root_ / "missing").string()}, "cannot read the folder " + (root_ / "missing").string()},
-      {{"--engine", (root_ / "none.so").string(), folder().string()},
-       "cannot start the engine " + (root_ / "none.so").string() + ": " +
-           (root_ / "none.so").string() + ": cannot open shared object file"},
+      {{"--engine", none, folder().string()},
+       "cannot start the engine " + none + ": " + none + ": cannot open shared object file", 4},
       {{"--engine", "libz.so.1", folder().string()},
-       "cannot start the engine libz.so.1: it has no function Delphi_InitGetPlate"},
-      {{"--mode", "8", folder().string()}, "mode 8 makes no engine call"},
-      {{"--mode", "11", folder().string()}, "--mode takes a number from 1 to 10"},
+       "cannot start the engine libz.so.1: it has no function Delphi_InitGetPlate", 4},
+      {{"--engine", SCRIPTED_ENGINE, "--prefix", "stray", folder().string()},
+       "cannot start the engine " SCRIPTED_ENGINE ": the engine's worker sent a malformed reply",
+       4},
+      {{"--engine", SCRIPTED_ENGINE, "--prefix", "fail", folder().string()},
+       "cannot start the engine " SCRIPTED_ENGINE ": Delphi_InitGetPlate returned -1", 4},
+      {{"--engine", SCRIPTED_ENGINE, "--prefix", "hang", "--timeout", "0.5", folder().string()},
+       "cannot start the engine " SCRIPTED_ENGINE ": the engine did not initialise within 0.5 s",
+       4},
+      {{"--mode", "8", folder().string()}, "mode 8 makes no engine call", 2, true},
+      {{"--mode", "11", folder().string()}, "--mode takes a number from 1 to 10", 2, true},
       {{"--labels", (root_ / "none.tsv").string(), folder().string()},
        "cannot read the labels file"},
-      {{"--timeout", "soon", folder().string()}, "--timeout needs a number, not 'soon'"},
+      {{"--timeout", "soon", folder().string()}, "--timeout needs a number, not 'soon'", 2, true},
+      {{"--timeout", "1e300", folder().string()}, "--timeout must be at most 86400 seconds", 2,
+       true},
   };
   for (const Case& c : cases) {
     ProgramRun r = run(c.args);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("usage:") != std::string::npos, c.usage) << r.err;
   }
+}
+
+TEST_F(EvalProgram, AReplyTheEngineSpoilsCostsThatImageOnly) {
+  for (const char* name : {"stray.jpg", "flood.jpg", "京A12345.jpg"}) write(folder() / name, "x");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  EXPECT_NE(imageNamed(engine, "stray.jpg")["error"].get<std::string>().find("malformed reply"),
+            std::string::npos);
+  EXPECT_NE(imageNamed(engine, "flood.jpg")["error"].get<std::string>().find("longer than 65536"),
+            std::string::npos);
+  EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["text"], "京A12345");  // in a fresh worker
+  EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["error"], nullptr);
 }
 
 TEST_F(EvalProgram, WritesTheOtherReportsWhenOneCannotBeWritten) {
@@ -291,9 +337,15 @@ TEST_F(EvalProgram, ScoresTwoEnginesSideBySideWithAnHtmlReport) {
   ASSERT_TRUE(picture.save(QString::fromStdString((folder() / "plain.jpg").string())));
   write(folder() / "粤B12345.jpg", "not a picture");
   std::string html = (root_ / "report").string();
-  ProgramRun r = run({"--engine", DEFAULT_ENGINE, "--engine", SCRIPTED_ENGINE, "--html", html,
-               "--csv", (root_ / "report.csv").string(), folder().string()});
-  ASSERT_EQ(r.status, 0) << r.err;
+  // The default engine's models load slowly on a busy machine.
+  ProgramRun r = run({"--engine", DEFAULT_ENGINE, "--engine", SCRIPTED_ENGINE, "--timeout", "120",
+                      "--html", html, "--csv", (root_ / "report.csv").string(),
+                      folder().string()});
+  // The default engine reads nothing on these: named, with the reports written.
+  ASSERT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.err.find("the engine " DEFAULT_ENGINE " answered none of the 3 images"),
+            std::string::npos)
+      << r.err;
   ASSERT_EQ(r.report["engines"].size(), 2u);
   EXPECT_EQ(r.report["engines"][0]["summary"]["exact"], 0);
   EXPECT_EQ(r.report["engines"][1]["summary"]["exact"], 1);
@@ -309,6 +361,156 @@ TEST_F(EvalProgram, ScoresTwoEnginesSideBySideWithAnHtmlReport) {
 
   std::string csv = slurp(root_ / "report.csv");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);  // a header, 3 images x 2 engines
+  const json& comparison = r.report["comparisons"][0];
+  EXPECT_EQ(comparison["exact_first_only"], 0);
+  EXPECT_EQ(comparison["exact_second_only"], 1);
+  EXPECT_EQ(comparison["mcnemar_p"], 1.0);
+  EXPECT_NE(index.find("McNemar"), std::string::npos);
+}
+
+TEST_F(EvalProgram, TellsAnEngineThatAnsweredNothing) {
+  for (const char* name : {"京B11111.jpg", "京B22222.jpg", "京B33333.jpg"})
+    write(folder() / name, "x");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--name", "foreign", folder().string()});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_NE(r.err.find("the engine foreign answered none of the 3 images; the engine is handed "
+                       "GBK paths"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.report["engines"][0]["engine"], "foreign");
+}
+
+TEST_F(EvalProgram, CountsFalseAnswersOnPlateFreePictures) {
+  QImage picture(400, 200, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder() / "car.jpg").string())));
+  write(folder() / "empty.jpg", "x");
+  write(folder() / "京A12345.jpg", "x");
+  write(folder() / "labels.tsv",
+        "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n"
+        "car.jpg\t\nempty.jpg\t\t\t\t\t\t\t\n");
+  std::string html = (root_ / "report").string();
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--html", html, folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  EXPECT_EQ(imageNamed(engine, "car.jpg")["false_answer"], true);
+  EXPECT_EQ(imageNamed(engine, "empty.jpg")["false_answer"], false);
+  EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["false_answer"], nullptr);
+  const json& s = engine["summary"];
+  EXPECT_EQ(s["scored"], 1);
+  EXPECT_EQ(s["plate_free"], 2);
+  EXPECT_EQ(s["false_answers"], 1);
+  EXPECT_EQ(s["clean"], 1);
+  std::string index = slurp(fs::path(html) / "index.html");
+  EXPECT_LT(index.find("false answer"), index.find("京A12345.jpg"));  // shown among the misses
+}
+
+TEST_F(EvalProgram, FailsTheGateWhenAFigureFallsTooFar) {
+  write(folder() / "粤B12345.jpg", "x");  // read as 粤B12346: one off, not exact
+  write(root_ / "old.json",
+        R"({"engines": [{"engine": "s", "summary": {"scored": 1, "exact": 1, "within_one": 1,)"
+        R"( "located": 0, "plate_free": 0, "false_answers": 0}}]})");
+  std::vector<std::string> args = {"--engine", SCRIPTED_ENGINE, "--name", "s", "--baseline",
+                                   (root_ / "old.json").string(), "--max-drop", "5",
+                                   folder().string()};
+  ProgramRun r = run(args);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("regression: exact of s fell from 100.0 % to 0.0 %, more than the 5.0 "
+                       "points allowed\n"),
+            std::string::npos)
+      << r.err;
+  args[7] = "100";
+  EXPECT_EQ(run(args).status, 0);
+}
+
+TEST_F(EvalProgram, KeepsColdCallsAfterARestartOutOfTheMedian) {
+  for (const char* name : {"crash.jpg", "car.jpg", "京A12345.jpg", "two.jpg"})
+    write(folder() / name, "x");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--jobs", "1", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  // car.jpg is the first call of the first worker, crash.jpg ends it.
+  EXPECT_EQ(imageNamed(engine, "car.jpg")["cold"], true);
+  EXPECT_EQ(imageNamed(engine, "crash.jpg")["cold"], false);
+  EXPECT_EQ(imageNamed(engine, "two.jpg")["cold"], true);  // in the fresh worker
+  EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["cold"], false);
+  const json& s = engine["summary"];
+  EXPECT_EQ(s["restarts"], 1);
+  EXPECT_EQ(s["cold_calls"], 2);
+  EXPECT_EQ(s["median_ms"], imageNamed(engine, "京A12345.jpg")["ms"]);
+  EXPECT_GT(s["peak_rss_mb"].get<double>(), 1.0);
+}
+
+// A folder of slow images and some labelled ones, for runs in parts.
+void writeSlowFolder(const fs::path& folder, int slow) {
+  for (int i = 0; i < slow; ++i) write(folder / ("slow-" + std::to_string(i) + ".jpg"), "x");
+  for (const char* name : {"京A12345.jpg", "two.jpg", "crash.jpg", "粤B12345.jpg"})
+    write(folder / name, "x");
+  write(folder / "labels.tsv",
+        "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n"
+        "two.jpg\t鲁E22222\tyellow\t200\t10\t300\t40\t0\n");
+}
+
+TEST_F(EvalProgram, ScoresInParallelAsInOneWorker) {
+  writeSlowFolder(folder(), 8);
+  ProgramRun one = run({"--engine", SCRIPTED_ENGINE, "--jobs", "1", folder().string()});
+  ProgramRun three = run({"--engine", SCRIPTED_ENGINE, "--jobs", "3", folder().string()});
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(three.status, 0) << three.err;
+  EXPECT_EQ(withoutTimes(three.report), withoutTimes(one.report));
+  EXPECT_EQ(one.report["engines"][0]["images"].size(), 12u);
+}
+
+TEST_F(EvalProgram, ARunKilledAtAnyPointResumesToTheSameReport) {
+  writeSlowFolder(folder(), 14);
+  ProgramRun whole = run({"--engine", SCRIPTED_ENGINE, "--jobs", "2", folder().string()});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const fs::path journal = root_ / "journal.jsonl";
+  std::mt19937 random(13);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(journal);
+    for (int kill = 0; kill < 4; ++kill) {
+      // Killed after 0 to 250 ms: at start-up, mid-image, mid-line or mid-report.
+      std::string report = (root_ / "killed.json").string();
+      std::vector<std::string> args = {EVAL_PROGRAM, "--engine", SCRIPTED_ENGINE, "--jobs", "2",
+                                       "--journal", journal.string(), "--resume", "--json",
+                                       report, folder().string()};
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      ASSERT_EQ(::posix_spawn(&pid, EVAL_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
+    ProgramRun resumed = run({"--engine", SCRIPTED_ENGINE, "--jobs", "2", "--journal",
+                              journal.string(), "--resume", folder().string()});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(withoutTimes(resumed.report), withoutTimes(whole.report));
+  }
+}
+
+TEST_F(EvalProgram, MergesShardsIntoTheWholeRun) {
+  writeSlowFolder(folder(), 6);
+  ProgramRun whole = run({"--engine", SCRIPTED_ENGINE, "--name", "scripted", folder().string()});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::vector<std::string> merge = {"merge"};
+  size_t scored = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::string journal = (root_ / ("shard-" + std::to_string(k) + ".jsonl")).string();
+    ProgramRun part = run({"--engine", SCRIPTED_ENGINE, "--name", "scripted", "--shard",
+                           std::to_string(k) + "/3", "--journal", journal, folder().string()});
+    ASSERT_EQ(part.status, 0) << part.err;
+    scored += part.report["engines"][0]["images"].size();
+    merge.push_back(journal);
+  }
+  EXPECT_EQ(scored, 10u);
+  ProgramRun merged = run(merge);
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(withoutTimes(merged.report), withoutTimes(whole.report));
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(GroundTruth, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
                          "d.jpg\t沪B44444\tyellow\t9\t2\t3\t40\t0\n"
                          "\n"
                          "e.jpg\t沪B55555\n"
-                         "f.jpg\t沪B66666\tblue\t100\t50\t120\t110\t-90\n";
+                         "f.jpg\t沪B66666\tblue\t100\t50\t120\t110\t-90\n"
+                         "g.jpg\t沪B77777\tblue\t1\t2\t30\t40\tten\n";
   Labels labels = readLabels(path);
   ::unlink(path);
 
@@ -57,10 +58,12 @@ TEST(GroundTruth, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
   const Rect& turned = *labels.byFile.at("f.jpg")[0].rect;
   EXPECT_EQ((std::array{turned.left, turned.top, turned.right, turned.bottom}),
             (std::array{80, 70, 140, 90}));
-  ASSERT_EQ(labels.warnings.size(), 3u);
+  ASSERT_EQ(labels.warnings.size(), 4u);
   EXPECT_NE(labels.warnings[0].find(":4: expected at least file and plate"), std::string::npos);
   EXPECT_NE(labels.warnings[1].find(":5: the rectangle needs"), std::string::npos);
   EXPECT_NE(labels.warnings[2].find(":6: the rectangle is empty"), std::string::npos);
+  EXPECT_NE(labels.warnings[3].find(":10: the rotation 'ten' is not a whole number"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ BENCHMARK(DirectCall);
 void ThroughWorker(benchmark::State& state) {
   eval::EngineProcess engine({EVAL_PROGRAM, SCRIPTED_ENGINE, 4, gbk::fromUtf8("粤"),
                               std::chrono::seconds(10)});
-  eval::LabelledImage image{{gbk::fromUtf8("京A12345.jpg"), kPath, "/tmp/京A12345.jpg"},
+  eval::LabelledImage image{0, {gbk::fromUtf8("京A12345.jpg"), kPath, "/tmp/京A12345.jpg"},
                             {{gbk::fromUtf8("京A12345"), eval::Rect{20, 10, 120, 40}}}};
   for (auto _ : state) {
     eval::ImageResult result = eval::resultOf(image, engine.recognise(kPath));
@@ -45,6 +45,26 @@ void ThroughWorker(benchmark::State& state) {
   }
 }
 BENCHMARK(ThroughWorker);
+
+// A folder of 40 images that each keep a core busy for 10 ms in the engine,
+// scored with 1 or 2 jobs: images per second.
+void ScoreFolder(benchmark::State& state) {
+  size_t jobs = static_cast<size_t>(state.range(0));
+  std::vector<eval::LabelledImage> images;
+  for (size_t i = 0; i < 40; ++i) {
+    std::string name = "busy-" + std::to_string(i) + ".jpg";
+    images.push_back({i, {name, "/tmp/" + name, "/tmp/" + name}, {}});
+  }
+  eval::Evaluation evaluation(
+      {{EVAL_PROGRAM, SCRIPTED_ENGINE, 4, gbk::fromUtf8("粤"), std::chrono::seconds(10)}},
+      {"scripted"}, jobs);
+  for (auto _ : state) {
+    auto runs = evaluation.run(images, nullptr, nullptr);
+    benchmark::DoNotOptimize(runs);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * images.size()));
+}
+BENCHMARK(ScoreFolder)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Once per engine, and again after each crash or time-out.
 void StartWorker(benchmark::State& state) {

@@ -29,7 +29,7 @@ TEST(CsvReport, QuotesFieldsThatNeedIt) {
   ImageResult r = image("a,\"b\".jpg", "", false, false);
   r.error = "crashed";
   std::string csv = toCsv({EngineRun{"e", {r}, {}}});
-  EXPECT_NE(csv.find("\r\ne,\"a,\"\"b\"\".jpg\",,,0,0,0,0,,,,,,crashed\r\n"), std::string::npos)
+  EXPECT_NE(csv.find("\r\ne,\"a,\"\"b\"\".jpg\",,,0,0,0,0,,0,0,,,,,crashed,\r\n"), std::string::npos)
       << csv;
 }
 

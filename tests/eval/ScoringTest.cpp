@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "eval/Comparison.h"
 #include "eval/Results.h"
 #include "eval/Scoring.h"
 #include "eval/Text.h"
 #include "platform/gbk/Gbk.h"
+#include "recognition/EngineText.h"
 
 namespace eval {
 namespace {
@@ -15,7 +17,15 @@ TEST(Text, ComparesCharactersNotBytes) {
   EXPECT_EQ(editDistance(toChars(g("粤B12345")), toChars(g("浙B12345"))), 1u);
   EXPECT_EQ(editDistance(toChars(g("粤B1234")), toChars(g("粤B12345"))), 1u);
   EXPECT_EQ(editDistance(toChars(""), toChars(g("粤B12345"))), 7u);
-  EXPECT_EQ(trimmed(g(" \t粤B12345\r\n")), g("粤B12345"));
+  EXPECT_EQ(recognition::TrimBlanks(g(" \t粤B12345\r\n")), g("粤B12345"));
+}
+
+TEST(Comparison, McNemarExactTest) {
+  EXPECT_DOUBLE_EQ(mcNemarExact(0, 0), 1.0);
+  EXPECT_DOUBLE_EQ(mcNemarExact(5, 0), 2.0 / 32);
+  EXPECT_DOUBLE_EQ(mcNemarExact(1, 4), 2.0 * 6 / 32);
+  EXPECT_DOUBLE_EQ(mcNemarExact(3, 3), 1.0);
+  EXPECT_NEAR(mcNemarExact(400, 350), 0.0733, 1e-3);  // large counts stay finite
 }
 
 TEST(Scoring, IntersectionOverUnion) {
@@ -63,13 +73,20 @@ TEST(Summary, KeepsTheFirstCallApartAndCountsScoredImagesOnly) {
                                      image(3, false, false), image(2, true, true),
                                      image(std::nullopt, true, false)};
   images.back().crashed = true;
+  images.back().workerEnded = true;
+  images[0].cold = true;  // the cold call of a worker, kept out of the median
+  images[0].peakRssMb = 40;
+  images[2].peakRssMb = 60;
   Summary s = summarise(images);
   EXPECT_EQ(s.images, 5);
   EXPECT_EQ(s.scored, 4);
   EXPECT_EQ(s.answered, 2);
   EXPECT_EQ(s.exact, 2);
   EXPECT_EQ(s.crashed, 1);
-  EXPECT_EQ(s.firstMs, 900);
+  EXPECT_EQ(s.coldCalls, 1);
+  EXPECT_EQ(s.coldMs, 900);
+  EXPECT_EQ(s.restarts, 1);
+  EXPECT_EQ(s.peakRssMb, 60);
   EXPECT_EQ(s.medianMs, 2);
   EXPECT_EQ(s.p95Ms, 3);
 }

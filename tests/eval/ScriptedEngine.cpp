@@ -1,9 +1,15 @@
 // A test engine for platebench-eval: it answers by the file's name from a
 // fixed table, and can crash or hang on chosen files. "echo.*" answers with
-// the prefix it was initialised with and the call it was given.
+// the prefix it was initialised with and the call it was given. "stray.*"
+// and "flood.*" write into the worker's socket (descriptor 3) before they
+// answer, as does the initialisation with the prefix "stray"; with the
+// prefix "fail" the initialisation fails, with "hang" it hangs. "slow-*"
+// takes 20 ms and answers with its name; "busy-*" keeps a core busy 10 ms.
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -29,9 +35,18 @@ const std::map<std::string, Answer> kAnswers = {
     {"two.jpg", {"鲁E22222", 12, 205, 40, 298}},
     {"elsewhere.jpg", {"鲁E33333", 300, 300, 330, 400}},
     {"notapicture.jpg", {"闽A77777", 0, 0, 0, 0}},
+    {"stray.jpg", {"闽A55555", 0, 0, 0, 0}},
+    {"flood.jpg", {"闽A66666", 0, 0, 0, 0}},
 };
 
 std::string prefix;
+
+constexpr int kWorkerSocket = 3;
+
+// Five bytes that read as a message of one byte.
+void writeStrayBytes() { [[maybe_unused]] auto n = ::write(kWorkerSocket, "\1\0\0\0X", 5); }
+// A length of 4 GiB less one.
+void writeHugeLength() { [[maybe_unused]] auto n = ::write(kWorkerSocket, "\xff\xff\xff\xff", 4); }
 
 std::string baseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -48,6 +63,18 @@ void answerFor(const char* path, const std::string& call, char* result, uint16_t
   std::string name = baseName(path);
   if (name == "crash.jpg") std::abort();
   if (name == "hang.jpg") ::sleep(3600);
+  if (name == "stray.jpg") writeStrayBytes();
+  if (name == "flood.jpg") writeHugeLength();
+  if (name.rfind("busy-", 0) == 0) {  // 10 ms of work for a core
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+    volatile unsigned spin = 0;
+    while (std::chrono::steady_clock::now() < until) spin = spin + 1;
+    return answer(name.substr(0, name.rfind('.')), result);
+  }
+  if (name.rfind("slow-", 0) == 0) {
+    ::usleep(20000);
+    return answer(name.substr(0, name.rfind('.')), result);
+  }
   if (name.rfind("echo.", 0) == 0) return answer(gbk::toUtf8(prefix) + " " + call, result);
   auto found = kAnswers.find(name);
   if (found == kAnswers.end()) return answer("", result);
@@ -63,6 +90,12 @@ void answerFor(const char* path, const std::string& call, char* result, uint16_t
 extern "C" {
 
 int32_t Delphi_InitGetPlate(const char* provincePrefix, int32_t width, int32_t height) {
+  if (std::string(provincePrefix) == "stray") writeStrayBytes();
+  if (std::string(provincePrefix) == "hang") ::sleep(3600);
+  if (std::string(provincePrefix) == "fail") {
+    std::fputs("scripted engine: no licence\n", stderr);
+    return -1;
+  }
   prefix = std::string(provincePrefix) + " " + std::to_string(width) + "x" +
            std::to_string(height);
   return 0;

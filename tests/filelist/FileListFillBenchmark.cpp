@@ -1,8 +1,9 @@
 // Filling the file list box from a folder of 100,000 entries, against a
 // baseline that reads the same folder with readdir and sorts the names.
 //
-//   filelist_fill_benchmark [--benchmark_filter=...]
-// (with --benchmark_filter=FillFromNames it makes no folders)
+//   filelist_fill_benchmark --benchmark_repetitions=7 [--benchmark_filter=...]
+// (the medians of the ratio counters are the figures; with
+// --benchmark_filter=FillFromNames it makes no folders)
 #include "platform/dirsearch/DirectorySearch.h"
 #include "platform/filelist/TFileListBox.h"
 #include "tests/dirsearch/TempFolder.h"
@@ -15,7 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,20 +61,46 @@ std::vector<std::string> readdirAndSort(const std::string& path) {
   return names;
 }
 
-void Baseline_ReaddirAndSort(benchmark::State& state, const BigFolder& (*folder)()) {
-  const std::string& path = folder().path();
-  for (auto _ : state) benchmark::DoNotOptimize(readdirAndSort(path));
+// The wall time and the thread's CPU time of a piece of work; the CPU time
+// is the steadier figure on a machine that other work shares.
+struct Seconds {
+  double wall = 0, cpu = 0;
+  Seconds& operator+=(const Seconds& other) {
+    wall += other.wall;
+    cpu += other.cpu;
+    return *this;
+  }
+};
+
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// What the window does: clear the box, search with attribute set 63 and add
-// each name found, in one update; then let the shown box lay itself out.
-void FillListBox(benchmark::State& state, const BigFolder& (*folder)()) {
-  const std::string pattern = folder().path() + "/*.*";
+Seconds secondsFor(const std::function<void()>& work) {
+  const double cpuStart = threadCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          threadCpuSeconds() - cpuStart};
+}
+
+// What the window does, against the baseline, on the same folder: clear the
+// box, search with attribute set 63 and add each name found, in one update,
+// then let the shown box lay itself out. Each iteration runs the fill and
+// the baseline once, in alternating order, after one warm-up run of each, so
+// both see the same cache state. The iteration time is the fill's wall
+// time; the counters give both wall times and the fill's ratio to the
+// baseline, in wall time and in CPU time.
+void FillAgainstBaseline(benchmark::State& state, const BigFolder& (*folder)()) {
+  const std::string& path = folder().path();
+  const std::string pattern = path + "/*.*";
   platform::TFileListBox box(nullptr);
   box.resize(300, 400);
   box.show();
   QApplication::processEvents();
-  for (auto _ : state) {
+  auto fill = [&] {
     box.Clear();
     box.BeginUpdate();
     platform::DirectorySearch search;
@@ -80,8 +110,31 @@ void FillListBox(benchmark::State& state, const BigFolder& (*folder)()) {
       box.AddItem(found.Name);
     box.EndUpdate();
     QApplication::processEvents();
+  };
+  auto baseline = [&] { benchmark::DoNotOptimize(readdirAndSort(path)); };
+  fill();
+  baseline();
+  Seconds fillSeconds, baselineSeconds;
+  bool fillFirst = true;
+  for (auto _ : state) {
+    Seconds fillTime;
+    if (fillFirst) {
+      fillTime = secondsFor(fill);
+      baselineSeconds += secondsFor(baseline);
+    } else {
+      baselineSeconds += secondsFor(baseline);
+      fillTime = secondsFor(fill);
+    }
+    fillFirst = !fillFirst;
+    fillSeconds += fillTime;
+    state.SetIterationTime(fillTime.wall);
     if (box.Count() != kEntries + 2) state.SkipWithError("wrong count");
   }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["fill_ms"] = fillSeconds.wall * 1e3 / runs;
+  state.counters["baseline_ms"] = baselineSeconds.wall * 1e3 / runs;
+  state.counters["ratio"] = fillSeconds.wall / baselineSeconds.wall;
+  state.counters["cpu_ratio"] = fillSeconds.cpu / baselineSeconds.cpu;
 }
 
 // The box alone, from names in memory, at growing counts: the fitted
@@ -102,10 +155,10 @@ void FillFromNames(benchmark::State& state) {
 
 BENCHMARK(FillFromNames)->RangeMultiplier(2)->Range(12'500, 200'000)
     ->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK_CAPTURE(Baseline_ReaddirAndSort, ascii, asciiFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FillListBox, ascii, asciiFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Baseline_ReaddirAndSort, chinese, chineseFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FillListBox, chinese, chineseFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillAgainstBaseline, ascii, asciiFolder)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillAgainstBaseline, chinese, chineseFolder)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 
 #include "JpegFixture.h"
 #include "PngFixture.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
@@ -125,6 +127,19 @@ TEST(LoadPngIntoBitmap, RejectedFileNamesItAndLeavesTheBitmap) {
   }
   EXPECT_EQ(bitmap.Width(), 1);
   EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
+}
+
+TEST(LoadPngIntoBitmap, ChunkClaimingMoreThanTheFileIsRefusedWithoutAllocatingForIt) {
+  TempDir dir;
+  for (const hostile::File& file : hostile::pngChunkBombs()) {
+    SCOPED_TRACE(file.name);
+    const std::string path = dir.write(file.name, file.bytes);
+    platform::TBitmap bitmap;
+    EXPECT_THROW(LoadPngIntoBitmap(path, bitmap), platform::Exception);
+    const long mib = PeakMiBOf([&] { LoadPngIntoBitmap(path, bitmap); });
+    EXPECT_GE(mib, 0);
+    EXPECT_LT(mib, 32);
+  }
 }
 
 TEST(LoadPngIntoBitmap, RefusesAPictureOver256MiBBeforeDecoding) {

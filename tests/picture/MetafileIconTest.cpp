@@ -5,8 +5,10 @@
 #include <QPainter>
 
 #include "MetafileFixture.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exception.h"
+#include "platform/metafile/MetafileToSvg.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
 
@@ -49,6 +51,17 @@ std::vector<unsigned char> cut(std::vector<unsigned char> bytes, std::size_t siz
   return bytes;
 }
 
+// The red EMF with a description of 4 characters at the given offset: its
+// header record is 108 bytes, the file 188.
+std::vector<unsigned char> describedAt(std::uint32_t offset) {
+  std::vector<unsigned char> bytes = fixture::MakeRedEmf();
+  for (int i = 0; i < 4; ++i) {
+    bytes[60 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(4 >> (8 * i));
+    bytes[64 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(offset >> (8 * i));
+  }
+  return bytes;
+}
+
 class BadMetafile : public testing::TestWithParam<MetafileCase> {};
 
 TEST_P(BadMetafile, IsRejectedNamingTheFileAndKeepsThePicture) {
@@ -70,8 +83,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MetafileCase{"empty", {}, false},
                     MetafileCase{"text", {'h', 'e', 'l', 'l', 'o'}, false},
                     MetafileCase{"wmfCutInHeader", cut(fixture::MakeRedWmf(), 30), false},
-                    MetafileCase{"emfCutInHeader", cut(fixture::MakeRedEmf(), 60), true}),
+                    MetafileCase{"emfCutInHeader", cut(fixture::MakeRedEmf(), 60), true},
+                    MetafileCase{"emfDescriptionPastTheEnd", describedAt(1000), true},
+                    MetafileCase{"emfDescriptionPastItsHeader", describedAt(104), true}),
     [](const auto& p) { return p.param.name; });
+
+TEST(WmfFonts, MissingFontsAreNamedWithTheirPackage) {
+  TempDir emptyFontDir;
+  const std::string fontDir = emptyFontDir.path().string();
+  try {
+    platform::WmfToSvg(fixture::MakeRedWmf(), "red.wmf", fontDir);
+    FAIL() << "drawn without fonts";
+  } catch (const platform::Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Metafile \"red.wmf\" cannot be drawn: libwmf's font " + fontDir +
+                                         "/NimbusSans-Regular.t1 is missing (Debian package "
+                                         "fonts-urw-base35)");
+  }
+}
+
+TEST(Metafile, WmfStatingARecordLongerThanTheFileIsRefusedBeforeLibwmfAllocatesIt) {
+  // The placeable header's 22 bytes, then mtMaxRecord at 12: 0x40404007 words.
+  std::vector<unsigned char> bytes = fixture::MakeRedWmf();
+  const unsigned char stated[4] = {0x07, 0x40, 0x40, 0x40};
+  std::copy(stated, stated + 4, bytes.begin() + 34);
+  platform::TMetafile metafile;
+  try {
+    metafile.LoadFromMemory(bytes, "huge-record.wmf");
+    FAIL() << "loaded";
+  } catch (const platform::Exception& e) {
+    EXPECT_STREQ(e.what(), "Metafile \"huge-record.wmf\" is not valid: "
+                           "Its header states a record longer than the file");
+  }
+  const long mib = PeakMiBOf([&] { metafile.LoadFromMemory(bytes, "huge-record.wmf"); });
+  EXPECT_GE(mib, 0);
+  EXPECT_LT(mib, 32);
+}
 
 TEST(Icon, LoadsAndStretchesTheIconImage) {
   QImage image(16, 16, QImage::Format_ARGB32);

@@ -11,9 +11,15 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -241,6 +247,18 @@ TEST_F(PlateEngine, ACarWhosePlateIsCoveredGivesNoText) {
   const Outcome o = readFile(kData + "/no-plate.jpg", 4);
   EXPECT_EQ(o.text, "");
   EXPECT_EQ(o.returned, 0);
+}
+
+TEST_F(PlateEngine, AFifoNamedLikeAPictureAnswersAtOnce) {
+  const fs::path fifo = scratch() / "camera.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto call = std::async(std::launch::async, [&] { return readFile(fifo.string(), 4); });
+  if (call.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Lets a reader blocked in open() go, so that the test ends.
+    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    ADD_FAILURE() << "the engine waits for a writer on the FIFO";
+  }
+  EXPECT_EQ(call.get().text, "");
 }
 
 TEST_F(PlateEngine, AFrameWithoutAPlateGivesNoText) {

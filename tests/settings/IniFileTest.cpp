@@ -50,8 +50,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRules, testing::Values(
     IniCase{"binary_after_value", "[system]\nHPHM1=x\n" + std::string(4096, '\0'), "x"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(IniFile, MissingFileGivesTheDefault) {
+// A trail byte in 0x41 to 0x5A is no letter: 0x81 0x41 and 0x81 0x61 are two
+// different characters, while the ASCII letters beside them still fold.
+TEST(IniFile, DoubleByteNamesMatchOnlyByteForByte) {
   TempDir dir;
+  dir.write("SetInfo.Ini", "[\x81\x41x]\n\x81\x42K=v\n");
+  TIniFile ini((dir.path() / "SetInfo.Ini").string());
+  EXPECT_EQ(ini.ReadString("\x81\x41X", "\x81\x42k", "d"), "v");
+  EXPECT_EQ(ini.ReadString("\x81\x61x", "\x81\x42K", "d"), "d");
+  EXPECT_EQ(ini.ReadString("\x81\x41x", "\x81\x62K", "d"), "d");
+}
+
+TEST(IniFile, MissingFileGivesTheDefault) {
   EXPECT_EQ(TIniFile("/nonexistent/SetInfo.Ini").ReadString("system", "HPHM1", "d"), "d");
 }
 

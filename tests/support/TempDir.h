@@ -1,9 +1,12 @@
 // A fresh folder for one test, removed with all it holds afterwards.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +14,12 @@
 class TempDir {
  public:
   TempDir() {
-    char name[] = "/tmp/platebench-test-XXXXXX";
-    path_ = ::mkdtemp(name);
+    // ASCII, so the path is the same on disk and in GBK.
+    std::string name = "/tmp/platebench-test-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr)
+      throw std::runtime_error("cannot make a temporary folder " + name + ": " +
+                               std::strerror(errno));
+    path_ = name;
   }
   ~TempDir() {
     namespace fs = std::filesystem;

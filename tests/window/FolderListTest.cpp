@@ -14,16 +14,18 @@ namespace fs = std::filesystem;
 
 class FolderList : public WindowTest {
  protected:
-  void TearDown() override { platform::TOpenDialog::standIn = nullptr; }
+  void TearDown() override { platform::SetOpenDialogStandIn({}); }
 
-  // The dialog chooses this file (a disk path), or cancels with nullopt.
-  void choose(std::optional<fs::path> file) {
-    platform::TOpenDialog::standIn = [this, file](const std::string& filter,
-                                                  const std::string& filled) {
+  // The dialog chooses this file (a disk path), or cancels with nullopt;
+  // whileOpen runs before it closes.
+  void choose(std::optional<fs::path> file, std::function<void()> whileOpen = {}) {
+    platform::SetOpenDialogStandIn([this, file, whileOpen](const std::string& filter,
+                                                           const std::string& filled) {
       filters.push_back(filter);
       filledNames.push_back(filled);
+      if (whileOpen) whileOpen();
       return file ? std::optional(gbk::fromDiskName(file->string())) : std::nullopt;
-    };
+    });
   }
 
   std::vector<std::string> listed(const TForm1& window) const {
@@ -157,15 +159,10 @@ class BadFolder : public FolderList, public testing::WithParamInterface<BadFolde
 TEST_P(BadFolder, GivesAnEmptyListWithoutAMessage) {
   TForm1& window = createWindow();
   fs::path chosen = GetParam().prepare(dir);
-  choose(chosen);
-  if (GetParam().vanishesWhileTheDialogIsOpen) {
-    auto dialog = platform::TOpenDialog::standIn;
-    platform::TOpenDialog::standIn = [dialog, chosen](const std::string& f, const std::string& n) {
-      auto name = dialog(f, n);
-      fs::remove_all(chosen.parent_path());
-      return name;
-    };
-  }
+  if (GetParam().vanishesWhileTheDialogIsOpen)
+    choose(chosen, [chosen] { fs::remove_all(chosen.parent_path()); });
+  else
+    choose(chosen);
   window.Button4->click();
   EXPECT_EQ(window.FileListBox1->Count(), 0);
   EXPECT_EQ(window.Panel3->Caption(), gbk::fromDiskName(chosen.parent_path().string()) + "/");

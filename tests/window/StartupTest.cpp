@@ -1,6 +1,7 @@
 #include <QFontInfo>
 #include <QTest>
 #include <filesystem>
+#include <vector>
 
 #include "platform/gbk/Gbk.h"
 #include "tests/window/WindowFixture.h"
@@ -9,37 +10,34 @@ namespace {
 
 struct Placement {
   const char* name;
-  QWidget* TForm1::*control;
+  const QWidget* control;
   QRect bounds;
 };
 
-template <typename Control>
-QWidget* TForm1::*as(Control* TForm1::*member) {
-  return reinterpret_cast<QWidget* TForm1::*>(member);
+std::vector<Placement> placementsOf(const TForm1& w) {
+  return {
+      {"Panel1", w.Panel1, {0, 56, 561, 473}},
+      {"GroupBox1", w.GroupBox1, {568, 56, 345, 145}},
+      {"FileListBox1", w.FileListBox1, {567, 208, 346, 321}},
+      {"Panel2", w.Panel2, {8, 8, 905, 41}},
+      {"Image1", w.Image1, {1, 1, 559, 471}},
+      {"Label3", w.Label3, {5, 69, 84, 13}},
+      {"Panel3", w.Panel3, {97, 63, 232, 25}},
+      {"Button4", w.Button4, {226, 18, 103, 25}},
+      {"Panel6", w.Panel6, {3, 102, 334, 26}},
+      {"RadioButton1", w.RadioButton1, {27, 46, 149, 17}},
+      {"RadioButton2", w.RadioButton2, {-29, 46, 150, 17}},
+      {"RadioButton3", w.RadioButton3, {8, 7, 142, 17}},
+      {"RadioButton4", w.RadioButton4, {158, 7, 144, 17}},
+      {"RadioButton5", w.RadioButton5, {312, 6, 185, 17}},
+      {"RadioButton6", w.RadioButton6, {-13, 54, 128, 17}},
+      {"RadioButton7", w.RadioButton7, {178, 56, 96, 8}},
+      {"RadioButton8", w.RadioButton8, {147, 54, 158, 17}},
+      {"RadioButton9", w.RadioButton9, {280, 48, 153, 17}},
+      {"RadioButton10", w.RadioButton10, {416, 48, 84, 17}},
+      {"Panel4", w.Panel4, {507, 4, 393, 32}},
+  };
 }
-
-const Placement kPlacements[] = {
-    {"Panel1", as(&TForm1::Panel1), {0, 56, 561, 473}},
-    {"GroupBox1", as(&TForm1::GroupBox1), {568, 56, 345, 145}},
-    {"FileListBox1", as(&TForm1::FileListBox1), {567, 208, 346, 321}},
-    {"Panel2", as(&TForm1::Panel2), {8, 8, 905, 41}},
-    {"Image1", as(&TForm1::Image1), {1, 1, 559, 471}},
-    {"Label3", as(&TForm1::Label3), {5, 69, 84, 13}},
-    {"Panel3", as(&TForm1::Panel3), {97, 63, 232, 25}},
-    {"Button4", as(&TForm1::Button4), {226, 18, 103, 25}},
-    {"Panel6", as(&TForm1::Panel6), {3, 102, 334, 26}},
-    {"RadioButton1", as(&TForm1::RadioButton1), {27, 46, 149, 17}},
-    {"RadioButton2", as(&TForm1::RadioButton2), {-29, 46, 150, 17}},
-    {"RadioButton3", as(&TForm1::RadioButton3), {8, 7, 142, 17}},
-    {"RadioButton4", as(&TForm1::RadioButton4), {158, 7, 144, 17}},
-    {"RadioButton5", as(&TForm1::RadioButton5), {312, 6, 185, 17}},
-    {"RadioButton6", as(&TForm1::RadioButton6), {-13, 54, 128, 17}},
-    {"RadioButton7", as(&TForm1::RadioButton7), {178, 56, 96, 8}},
-    {"RadioButton8", as(&TForm1::RadioButton8), {147, 54, 158, 17}},
-    {"RadioButton9", as(&TForm1::RadioButton9), {280, 48, 153, 17}},
-    {"RadioButton10", as(&TForm1::RadioButton10), {416, 48, 84, 17}},
-    {"Panel4", as(&TForm1::Panel4), {507, 4, 393, 32}},
-};
 
 std::string family(const QWidget* control) {
   return QFontInfo(control->font()).family().toStdString();
@@ -55,9 +53,9 @@ TEST_F(WindowTest, EveryControlSitsAtItsPlaceInItsParent) {
   TForm1& window = createWindow();
   EXPECT_EQ(window.size(), QSize(923, 553));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
-  for (const Placement& p : kPlacements) {
+  for (const Placement& p : placementsOf(window)) {
     SCOPED_TRACE(p.name);
-    EXPECT_EQ((window.*p.control)->geometry(), p.bounds);
+    EXPECT_EQ(p.control->geometry(), p.bounds);
   }
   EXPECT_EQ(window.Image1->parentWidget(), window.Panel1);
   EXPECT_EQ(window.Panel3->parentWidget(), window.GroupBox1);
@@ -142,6 +140,16 @@ TEST_F(WindowTest, SettingsFolderInPlaceOfTheFileGivesTheDefault) {
   std::filesystem::create_directory(dir.path() / "SetInfo.Ini");
   createWindow();
   EXPECT_EQ(recording::calls().at(0).text, "\xD4\xC1");
+}
+
+TEST_F(WindowTest, StartedInARemovedFolderInitialisesWithTheDefaultPrefix) {
+  std::filesystem::create_directory(dir.path() / "gone");
+  CurrentDirectory inGone(dir.path() / "gone");
+  std::filesystem::remove(dir.path() / "gone");
+  TForm1& window = createWindow();
+  EXPECT_EQ(recording::calls().at(0).text, "\xD4\xC1");
+  EXPECT_EQ(window.FileListBox1->Count(), 0);
+  EXPECT_TRUE(errors.reports.empty());
 }
 
 TEST_F(WindowTest, SettingsBesideTheProgramAreNotRead) {

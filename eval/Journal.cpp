@@ -1,0 +1,202 @@
+#include "eval/Journal.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "eval/Scoring.h"
+#include "platform/Exception.h"
+#include "platform/gbk/Gbk.h"
+
+namespace eval {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFormat = "platebench-eval journal 1";
+
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+  return out;
+}
+
+std::string unhex(const std::string& text) {
+  if (text.size() % 2) throw platform::Exception("odd hex text");
+  std::string out;
+  for (size_t i = 0; i < text.size(); i += 2) out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// A GBK text as UTF-8 where that gives back the same bytes, else as hex.
+void putGbk(json& j, const std::string& key, const std::string& gbkText) {
+  std::string utf8 = gbk::toUtf8(gbkText);
+  if (gbk::fromUtf8(utf8) == gbkText) j[key] = utf8;
+  else j[key + "_hex"] = hex(gbkText);
+}
+
+std::string getGbk(const json& j, const std::string& key) {
+  if (j.contains(key + "_hex")) return unhex(j.at(key + "_hex").get<std::string>());
+  return gbk::fromUtf8(j.at(key).get<std::string>());
+}
+
+// Bytes as they are on disk: as text when UTF-8, else as hex.
+void putBytes(json& j, const std::string& key, const std::string& bytes) {
+  if (gbk::isValidUtf8(bytes)) j[key] = bytes;
+  else j[key + "_hex"] = hex(bytes);
+}
+
+std::string getBytes(const json& j, const std::string& key) {
+  if (j.contains(key + "_hex")) return unhex(j.at(key + "_hex").get<std::string>());
+  return j.at(key).get<std::string>();
+}
+
+json lineOf(const std::string& engine, const ImageResult& r) {
+  json j;
+  j["engine"] = gbk::toUtf8(engine);
+  j["index"] = r.index;
+  putGbk(j, "file", r.file);
+  putBytes(j, "disk_path", r.diskPath);
+  json truth = json::array();
+  for (const Plate& p : r.truth) {
+    json plate;
+    putGbk(plate, "text", p.text);
+    plate["colour"] = p.colour;
+    plate["rect"] = p.rect ? json{p.rect->left, p.rect->top, p.rect->right, p.rect->bottom}
+                           : json(nullptr);
+    truth.push_back(plate);
+  }
+  j["truth"] = truth;
+  putGbk(j, "text", r.text);
+  j["rect"] = r.cells;
+  j["ms"] = r.ms ? json(*r.ms) : json(nullptr);
+  j["cold"] = r.cold;
+  j["confidence"] = r.confidence;
+  if (r.error) putGbk(j, "error", *r.error);
+  j["crashed"] = r.crashed;
+  j["timed_out"] = r.timedOut;
+  j["worker_ended"] = r.workerEnded;
+  j["peak_rss_mb"] = r.peakRssMb;
+  return j;
+}
+
+ImageResult resultOf(const json& j) {
+  ImageResult r;
+  r.index = j.at("index").get<size_t>();
+  r.file = getGbk(j, "file");
+  r.diskPath = getBytes(j, "disk_path");
+  for (const json& p : j.at("truth")) {
+    Plate plate{getGbk(p, "text"), std::nullopt, p.at("colour").get<std::string>()};
+    if (!p.at("rect").is_null()) {
+      auto c = p.at("rect").get<std::vector<int>>();
+      if (c.size() != 4) throw platform::Exception("a rectangle needs four numbers");
+      plate.rect = Rect{c[0], c[1], c[2], c[3]};
+    }
+    r.truth.push_back(plate);
+  }
+  r.text = getGbk(j, "text");
+  r.cells = j.at("rect").get<PlateCells>();
+  if (!j.at("ms").is_null()) r.ms = j.at("ms").get<double>();
+  r.cold = j.at("cold").get<bool>();
+  r.confidence = j.at("confidence").get<int32_t>();
+  if (j.contains("error") || j.contains("error_hex")) r.error = getGbk(j, "error");
+  r.crashed = j.at("crashed").get<bool>();
+  r.timedOut = j.at("timed_out").get<bool>();
+  r.workerEnded = j.at("worker_ended").get<bool>();
+  r.peakRssMb = j.at("peak_rss_mb").get<double>();
+  r.score = scoreAnswer(r.truth, r.text, r.cells);
+  return r;
+}
+
+std::string headerOf(const std::vector<std::string>& engines) {
+  json names = json::array();
+  for (const std::string& engine : engines) names.push_back(gbk::toUtf8(engine));
+  return json{{"format", kFormat}, {"engines", names}}.dump() + "\n";
+}
+
+// The journal's bytes up to the end of its last whole line.
+std::string wholeLines(const std::string& diskPath, const std::string& shown) {
+  std::ifstream in(diskPath, std::ios::binary);
+  if (!in)
+    throw platform::Exception("cannot read the journal " + shown + ": " + std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.substr(0, bytes.rfind('\n') + 1);
+}
+
+}  // namespace
+
+Journal readJournal(const std::string& diskPath) {
+  std::string shown = gbk::fromDiskName(diskPath);
+  std::string bytes = wholeLines(diskPath, shown);
+  Journal journal;
+  size_t number = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find('\n', at);
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    try {
+      json j = json::parse(line);
+      if (number == 1) {
+        if (j.value("format", "") != kFormat) throw platform::Exception("not a journal");
+        for (const json& name : j.at("engines"))
+          journal.engines.push_back(gbk::fromUtf8(name.get<std::string>()));
+        journal.results.resize(journal.engines.size());
+        continue;
+      }
+      std::string engine = gbk::fromUtf8(j.at("engine").get<std::string>());
+      size_t e = 0;
+      while (e < journal.engines.size() && journal.engines[e] != engine) ++e;
+      if (e == journal.engines.size())
+        throw platform::Exception("the engine " + engine + " is not in the first line");
+      ImageResult r = resultOf(j);
+      journal.results[e][r.index] = std::move(r);
+    } catch (const std::exception& e) {
+      throw platform::Exception("the journal " + shown + ":" + std::to_string(number) +
+                                " is not readable: " + gbk::fromUtf8(e.what()));
+    }
+  }
+  if (number == 0) throw platform::Exception("the journal " + shown + " is empty");
+  return journal;
+}
+
+JournalWriter::JournalWriter(const std::string& diskPath, const std::vector<std::string>& engines,
+                             bool resume)
+    : shown_(gbk::fromDiskName(diskPath)), engines_(engines) {
+  bool exists = ::access(diskPath.c_str(), F_OK) == 0;
+  if (exists && !resume)
+    throw platform::Exception("the journal " + shown_ +
+                              " exists: give --resume to go on with it, or remove it");
+  std::string kept = exists ? wholeLines(diskPath, shown_) : std::string();
+  if (!kept.empty() && kept.substr(0, kept.find('\n') + 1) != headerOf(engines))
+    throw platform::Exception("the journal " + shown_ +
+                              " is of other engines; give the same --engine and --name options "
+                              "to resume it");
+  // Only a line cut short by a kill is dropped.
+  bool ok = !exists || ::truncate(diskPath.c_str(), static_cast<off_t>(kept.size())) == 0;
+  if (ok) ok = (file_ = std::fopen(diskPath.c_str(), "ab")) != nullptr;
+  if (ok && kept.empty()) {
+    std::string header = headerOf(engines);
+    ok = std::fwrite(header.data(), 1, header.size(), file_) == header.size() &&
+         std::fflush(file_) == 0;
+  }
+  if (!ok)
+    throw platform::Exception("cannot write the journal " + shown_ + ": " + std::strerror(errno));
+}
+
+JournalWriter::~JournalWriter() {
+  if (file_) std::fclose(file_);
+}
+
+void JournalWriter::append(size_t engine, const ImageResult& result) {
+  std::string line = lineOf(engines_.at(engine), result).dump() + "\n";
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
+    throw platform::Exception("cannot write the journal " + shown_ + ": " + std::strerror(errno));
+}
+
+}  // namespace eval

@@ -1,0 +1,48 @@
+// The journal of a run: a header line naming the engines, then one JSON line
+// per image and engine, appended and flushed as each result completes. A run
+// stopped at any point resumes from it; runs of parts of a folder on several
+// machines are merged from theirs.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "eval/Results.h"
+
+namespace eval {
+
+struct Journal {
+  std::vector<std::string> engines;                    // labels, in their order
+  std::vector<std::map<size_t, ImageResult>> results;  // per engine, by image index
+};
+
+// Reads a journal. A last line cut short (a run killed while writing it) is
+// left out; anything else malformed throws platform::Exception naming the
+// file and the line.
+Journal readJournal(const std::string& diskPath);
+
+class JournalWriter {
+ public:
+  // Starts a new journal, or with resume appends to an existing one after
+  // its last whole line (it must name the same engines). Throws
+  // platform::Exception naming the file when it cannot be written.
+  JournalWriter(const std::string& diskPath, const std::vector<std::string>& engines,
+                bool resume);
+  ~JournalWriter();
+  JournalWriter(const JournalWriter&) = delete;
+  JournalWriter& operator=(const JournalWriter&) = delete;
+
+  // Safe to call from several threads; throws when the line cannot be written.
+  void append(size_t engine, const ImageResult& result);
+
+ private:
+  std::mutex mutex_;
+  std::FILE* file_ = nullptr;
+  std::string shown_;
+  std::vector<std::string> engines_;
+};
+
+}  // namespace eval

@@ -1,0 +1,16 @@
+// The runs of several journals, such as those of the parts of one folder
+// scored on several machines, combined as one run over the whole folder.
+#pragma once
+
+#include <vector>
+
+#include "eval/Journal.h"
+#include "eval/Results.h"
+
+namespace eval {
+
+// Throws platform::Exception when the journals are of other engines, or
+// when an image lacks the result of an engine.
+std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals);
+
+}  // namespace eval

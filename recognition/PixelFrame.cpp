@@ -1,0 +1,58 @@
+#include "recognition/PixelFrame.h"
+
+#include <cstring>
+
+#include "engine/EngineLimits.h"
+#include "platform/Exception.h"
+#include "platform/bitmap/BmpDecoder.h"
+#include "platform/bitmap/PixelRows.h"
+#include "platform/file/ReadWholeFile.h"
+
+namespace recognition {
+namespace {
+
+// The largest file the bitmap reader takes: no valid bitmap needs more.
+constexpr std::size_t kMaxFileBytes = bmp::kMaxPixelBytes + (64u << 20);
+
+bmp::Image toBgr24(const bmp::Image& image) {
+  if (image.layout == bmp::PixelLayout::Bgr24) return image;
+  bmp::Image converted = bmp::blankImage(image.width, image.height, bmp::PixelLayout::Bgr24);
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(image.width));
+  for (int y = 0; y < image.height; ++y) {
+    bmp::rowToArgb(image.layout, image.row(y), image.width, image.palette, argb.data());
+    bmp::rowFromArgb(bmp::PixelLayout::Bgr24, argb.data(), image.width, converted.row(y));
+  }
+  return converted;
+}
+
+}  // namespace
+
+void RequireFrameWidth(int imageWidth, int width) {
+  if (imageWidth < width)
+    throw platform::Exception("Bitmap is " + std::to_string(imageWidth) +
+                              " pixels wide; the recognition needs " + std::to_string(width));
+}
+
+void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPerRow, int rows) {
+  if (pixelsPerRow < 0 || rows < 0) throw platform::Exception("Pixel buffer size is not valid");
+  RequireFrameWidth(image.width, pixelsPerRow);
+  if (rows > image.height) throw platform::Exception("Scan line index out of range");
+  const std::size_t rowBytes = static_cast<std::size_t>(pixelsPerRow) * 3;
+  for (int row = rows - 1; row >= 0; --row) {
+    std::memcpy(buffer, image.row(row), rowBytes);
+    buffer += rowBytes;
+  }
+}
+
+std::vector<unsigned char> ReadPixelBuffer(const std::string& gbkPath) {
+  const std::vector<unsigned char> file = platform::ReadWholeFile(gbkPath, kMaxFileBytes);
+  const bmp::Image decoded = bmp::decode(file.data(), file.size());
+  RequireFrameWidth(decoded.width, engine::kFrameWidth);
+  const bmp::Image image = toBgr24(decoded);
+  std::vector<unsigned char> frame(engine::kPixelBufferSize);
+  FillPixelBuffer({image.width, image.height, [&](int y) { return image.row(y); }}, frame.data(),
+                  engine::kFrameWidth, engine::kFrameHeight);
+  return frame;
+}
+
+}  // namespace recognition

@@ -1,0 +1,166 @@
+// Small picture files that claim far more than they hold: the shapes of
+// libpng's crasher files, size bombs, and cut or damaged JPEG, PNG and BMP
+// files. Each is a few dozen bytes to a few kilobytes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace hostile {
+
+using Bytes = std::vector<unsigned char>;
+
+struct File {
+  std::string name;
+  Bytes bytes;
+};
+
+inline void put32be(Bytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+inline void put16le(Bytes& out, std::uint32_t v) {
+  out.push_back(static_cast<unsigned char>(v));
+  out.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+inline void put32le(Bytes& out, std::uint32_t v) {
+  put16le(out, v & 0xFFFF);
+  put16le(out, v >> 16);
+}
+
+inline std::uint32_t crc32(const unsigned char* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+// A chunk whose length field says `declared` while `data` follows.
+inline void chunk(Bytes& out, const char* type, const Bytes& data, std::uint32_t declared) {
+  put32be(out, declared);
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  put32be(out, crc32(out.data() + start, out.size() - start));
+}
+
+inline void chunk(Bytes& out, const char* type, const Bytes& data) {
+  chunk(out, type, data, static_cast<std::uint32_t>(data.size()));
+}
+
+// The signature and the header of an 8-bit RGB picture.
+inline Bytes pngStart(std::uint32_t width, std::uint32_t height) {
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  put32be(header, width);
+  put32be(header, height);
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  chunk(out, "IHDR", header);
+  return out;
+}
+
+// A picture of 2 x 1 grey pixels, zlib-stored (no compression).
+inline Bytes tinyPng() {
+  Bytes out = pngStart(2, 1);
+  const Bytes rows = {0, 90, 90, 90, 160, 160, 160};
+  Bytes stored = {0x78, 0x01, 0x01, 7, 0, 0xF8, 0xFF};
+  stored.insert(stored.end(), rows.begin(), rows.end());
+  std::uint32_t a = 1, b = 0;  // Adler-32 of the rows
+  for (unsigned char c : rows) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  put32be(stored, b << 16 | a);
+  chunk(out, "IDAT", stored);
+  chunk(out, "IEND", {});
+  return out;
+}
+
+inline Bytes jpegFrame(unsigned char sof, std::uint16_t width, std::uint16_t height) {
+  Bytes out = {0xFF, 0xD8, 0xFF, sof, 0, 17, 8,
+               static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+               static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 3,
+               1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0};
+  // A scan of all three components follows, with no tables before it.
+  out.insert(out.end(), {0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0, 3, 0, 0, 63, 0});
+  out.resize(out.size() + 2048, 0x55);
+  return out;
+}
+
+inline Bytes bmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                       std::uint32_t compression, std::uint32_t paletteSize) {
+  Bytes out = {'B', 'M'};
+  const std::uint32_t offset = 14 + 40 + paletteSize * 4;
+  put32le(out, offset + 64);
+  put32le(out, 0);
+  put32le(out, offset);
+  put32le(out, 40);
+  put32le(out, static_cast<std::uint32_t>(width));
+  put32le(out, static_cast<std::uint32_t>(height));
+  put16le(out, 1);
+  put16le(out, bits);
+  put32le(out, compression);
+  put32le(out, 0);
+  put32le(out, 2835);
+  put32le(out, 2835);
+  put32le(out, paletteSize);
+  put32le(out, 0);
+  for (std::uint32_t i = 0; i < paletteSize; ++i) put32le(out, i * 0x010101u);
+  return out;
+}
+
+// libpng's crasher shapes: an ancillary chunk declared 1 GiB long in a file
+// that ends at once.
+inline std::vector<File> pngChunkBombs() {
+  std::vector<File> files;
+  for (const char* type : {"zTXt", "tEXt", "iTXt", "sPLT", "pCAL", "sCAL", "eXIf", "iCCP"}) {
+    Bytes out = pngStart(32, 32);
+    put32be(out, 1u << 30);
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), {'k', 'e', 'y', 0, 0});
+    files.push_back({std::string("bomb-") + type + ".png", out});
+  }
+  return files;
+}
+
+inline std::vector<File> allFiles() {
+  std::vector<File> files = pngChunkBombs();
+  const Bytes good = tinyPng();
+
+  Bytes sizeBomb = pngStart(16384, 16384);  // 16384 x 16384 RGB
+  chunk(sizeBomb, "IDAT", {0x78, 0x01, 0x00, 0x00, 0x00});
+  files.push_back({"size-bomb.png", sizeBomb});
+  files.push_back({"cut.png", Bytes(good.begin(), good.begin() + 45)});
+  Bytes badCrc = good;
+  badCrc[40] ^= 0xFF;
+  files.push_back({"damaged.png", badCrc});
+  Bytes longIdat = pngStart(6000, 6000);  // IDAT claiming more than the file has
+  chunk(longIdat, "IDAT", {0x78, 0x01}, 200u << 20);
+  files.push_back({"long-idat.png", longIdat});
+
+  files.push_back({"size-bomb.jpg", jpegFrame(0xC0, 65500, 65500)});
+  files.push_back({"big-baseline.jpg", jpegFrame(0xC0, 7000, 7000)});
+  files.push_back({"progressive-bomb.jpg", jpegFrame(0xC2, 7000, 7000)});
+  Bytes cutJpeg = jpegFrame(0xC0, 640, 480);
+  cutJpeg.resize(30);
+  files.push_back({"cut.jpg", cutJpeg});
+  files.push_back({"damaged.jpg", Bytes(3000, 0xD8)});
+
+  Bytes bmpBomb = bmpHeader(30000, 30000, 24, 0, 0);
+  bmpBomb.resize(bmpBomb.size() + 64, 0);
+  files.push_back({"size-bomb.bmp", bmpBomb});
+  Bytes rleBomb = bmpHeader(16000, 16000, 8, 1, 2);  // RLE8, damaged at once
+  rleBomb.insert(rleBomb.end(), {255, 1, 255, 1, 0, 3, 1, 2, 3, 0});
+  files.push_back({"rle-bomb.bmp", rleBomb});
+  Bytes cutBmp = bmpHeader(640, 480, 24, 0, 0);
+  cutBmp.resize(cutBmp.size() + 1000, 0x40);
+  files.push_back({"cut.bmp", cutBmp});
+  return files;
+}
+
+}  // namespace hostile

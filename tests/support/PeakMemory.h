@@ -1,0 +1,33 @@
+// The most memory a piece of work takes: it runs in a child process, and the
+// child's peak resident size is compared with that of a child doing nothing.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+// Peak resident MiB the work adds; whatever it throws is ignored. -1 when
+// the child could not be started or did not end normally.
+inline long PeakMiBOf(const std::function<void()>& work) {
+  const auto peakKiB = [](const std::function<void()>& run) -> long {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      try {
+        run();
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    return usage.ru_maxrss;
+  };
+  const long idle = peakKiB([] {});
+  const long busy = peakKiB(work);
+  if (idle < 0 || busy < 0) return -1;
+  return (busy - idle) / 1024;
+}
