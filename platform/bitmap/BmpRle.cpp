@@ -2,10 +2,31 @@
 
 #include "platform/bitmap/BmpHeader.h"
 
+#include "platform/Exception.h"
+
 #include <cstdint>
+#include <string>
 
 namespace bmp {
 namespace {
+
+// An encoder spends at least two bytes (an end of line) on a blank row, so a
+// real stream holds at most 8192 pixel bytes per byte, even 16384 wide.
+// Deltas and an early end of bitmap can state far more pictures than that.
+constexpr std::uint64_t kMaxPixelBytesPerStreamByte = 8192;
+// Below this a picture is allocated whatever its stream.
+constexpr std::uint64_t kPixelBytesAnyStreamMayState = std::uint64_t{16} << 20;
+
+void requireStreamHoldsPicture(std::size_t size, int width, int height, PixelLayout layout) {
+  requireAllocatableSize(width, height, layout);
+  const std::uint64_t bytes = rowStride(layout, width) * static_cast<std::uint64_t>(height);
+  if (bytes <= kPixelBytesAnyStreamMayState || bytes / kMaxPixelBytesPerStreamByte < size) return;
+  throw platform::Exception(
+      "Bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+      " pixels is too large for its " + std::to_string(size) +
+      " bytes of run-length data: it would need " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
+      " MiB");
+}
 
 enum : unsigned char { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
 
@@ -81,6 +102,7 @@ void walk(const unsigned char* data, std::size_t size, int width, int height, bo
 
 void checkRle(const unsigned char* data, std::size_t size, int width, int height,
               PixelLayout layout) {
+  requireStreamHoldsPicture(size, width, height, layout);
   walk(data, size, width, height, layout == PixelLayout::Indexed4, nullptr);
 }
 

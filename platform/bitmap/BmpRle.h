@@ -14,6 +14,8 @@ void decodeRle(const unsigned char* data, std::size_t size, Image& image);
 
 // Fails as decodeRle would, without writing anything: run before the image is
 // allocated, so that a damaged file costs no memory for its stated size.
+// Also refuses, naming the sizes, a picture far larger than its stream could
+// hold (over 16 MiB of pixels and over 8192 bytes of them per stream byte).
 void checkRle(const unsigned char* data, std::size_t size, int width, int height,
               PixelLayout layout);
 

@@ -281,6 +281,19 @@ TEST(Decode, DamagedRleStreamIsRefusedBeforeItsPictureIsAllocated) {
   EXPECT_LT(mib, 16);
 }
 
+TEST(Decode, ValidRleStreamStatingFarMoreThanItHoldsIsRefusedBeforeAllocating) {
+  // Ends at once: valid, but 12000 x 12000 at 8 bits (138 MiB) from 2 bytes.
+  const Bytes file = rle8(12000, 12000, {0, 1});
+  const std::string message = messageOf(file);
+  EXPECT_NE(message.find("12000 x 12000"), std::string::npos) << message;
+  EXPECT_NE(message.find("2 bytes of run-length data"), std::string::npos) << message;
+  EXPECT_LT(PeakMiBOf([&] { decoded(file); }), 16);
+  // Small pictures are decoded whatever their stream, blank where it skips.
+  const TBitmap blank = decoded(rle8(4000, 4000, {0, 1}));
+  EXPECT_EQ(blank.Height(), 4000);
+  EXPECT_EQ(blank.ScanLine(0)[3999], 0);
+}
+
 TEST(Decode, HugeUncompressedHeaderOnTinyFileIsNotValid) {
   EXPECT_EQ(messageOf(withHeader([](Bmp& b) { b.width = 100000; b.height = 100000; })),
             "Bitmap image is not valid");
