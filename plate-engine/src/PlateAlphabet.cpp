@@ -1,5 +1,7 @@
 #include "PlateAlphabet.h"
 
+#include <utility>
+
 namespace plate {
 
 const std::vector<std::string>& provinceLabels() {
@@ -11,6 +13,16 @@ const std::vector<std::string>& provinceLabels() {
 const std::vector<std::string>& characterLabels() {
   static const std::vector<std::string> labels = splitCharacters(
       "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学");
+  return labels;
+}
+
+const std::vector<std::string>& readerLabels() {
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> all = provinceLabels();
+    all.insert(all.end(), characterLabels().begin(), characterLabels().end());
+    for (auto& extra : splitCharacters("警挂港澳使领")) all.push_back(std::move(extra));
+    return all;
+  }();
   return labels;
 }
 

@@ -21,6 +21,13 @@ const std::vector<std::string>& provinceLabels();
 // a plate; in class order of the character classifier.
 const std::vector<std::string>& characterLabels();
 
+// Every character of every kind of plate (PlateKind), as the sequence
+// reader's classes after the CTC blank: the province characters, the
+// character classifier's labels, then the characters only the other kinds
+// use (警 挂 港 澳 使 领). Appended, so that the two classifiers' class order
+// above, which their models depend on, stays as it is.
+const std::vector<std::string>& readerLabels();
+
 // What may stand at a position of a plate.
 // The last character of a yellow plate may also be a Chinese character
 // (学 of a learner's car); on other plates it is a letter or digit.

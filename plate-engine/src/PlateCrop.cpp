@@ -31,17 +31,42 @@ PlateCorners cornersOf(const cv::RotatedRect& box) {
           wide.center + halfWidth + halfHeight, wide.center - halfWidth + halfHeight};
 }
 
-cv::Mat plateCrop(const cv::Mat& bgr, const PlateCorners& corners) {
-  const float left = kMarginAcross * kCropWidth, top = kMarginAlong * kCropHeight;
-  const cv::Point2f target[4] = {
-      {left, top},
-      {kCropWidth - left, top},
-      {kCropWidth - left, kCropHeight - top},
-      {left, kCropHeight - top}};
+namespace {
+
+// The plate's quadrilateral mapped upright onto `size`, with the margins.
+cv::Mat upright(const cv::Mat& bgr, const PlateCorners& corners, cv::Size size) {
+  const float left = kMarginAcross * static_cast<float>(size.width);
+  const float top = kMarginAlong * static_cast<float>(size.height);
+  const auto w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+  const cv::Point2f target[4] = {{left, top}, {w - left, top}, {w - left, h - top}, {left, h - top}};
   const cv::Mat warp = cv::getPerspectiveTransform(corners.data(), target);
   cv::Mat crop;
-  cv::warpPerspective(bgr, crop, warp, cv::Size(kCropWidth, kCropHeight), cv::INTER_LINEAR,
-                      cv::BORDER_REPLICATE);
+  cv::warpPerspective(bgr, crop, warp, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  return crop;
+}
+
+}  // namespace
+
+cv::Mat plateCrop(const cv::Mat& bgr, const PlateCorners& corners) {
+  return upright(bgr, corners, cv::Size(kCropWidth, kCropHeight));
+}
+
+cv::Mat twoRowPlateCrop(const cv::Mat& bgr, const PlateCorners& corners) {
+  // The upper row holds 75 of the plate's 220 mm; the rows overlap a little
+  // in the cut, as a box may be off. Two of the seven characters stand in
+  // the upper row, so it gets two sevenths of the width.
+  const cv::Mat whole = upright(bgr, corners, cv::Size(kCropWidth * 2, kCropHeight * 3));
+  const int plateTop = static_cast<int>(kMarginAlong * static_cast<float>(whole.rows));
+  const int plateHeight = whole.rows - 2 * plateTop;
+  const int upperEnd = plateTop + plateHeight * 38 / 100;
+  const int lowerStart = plateTop + plateHeight * 31 / 100;
+  const int upperWidth = kCropWidth * 2 / 7;
+  cv::Mat upper, lower, crop;
+  cv::resize(whole.rowRange(0, upperEnd), upper, cv::Size(upperWidth, kCropHeight), 0, 0,
+             cv::INTER_AREA);
+  cv::resize(whole.rowRange(lowerStart, whole.rows), lower,
+             cv::Size(kCropWidth - upperWidth, kCropHeight), 0, 0, cv::INTER_AREA);
+  cv::hconcat(upper, lower, crop);
   return crop;
 }
 

@@ -1,11 +1,13 @@
 #include "PlateRenderer.h"
 
+#include "PhotoEffects.h"
 #include "PlateAlphabet.h"
 
 #include <opencv2/freetype.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -95,7 +97,36 @@ cv::Mat PlateRenderer::renderPlate(const std::string& text, PlateColour colour,
   const cv::Scalar ink(inkLevel, inkLevel, inkLevel);
   cv::Mat plate(140, 440, CV_8UC3, background);
   cv::rectangle(plate, cv::Rect(4, 4, 432, 132), ink, 3, cv::LINE_AA);
+  PlateLayout layout = layoutOf(PlateKind::Blue);
+  // Six millimetres left of the gap's centre: kept where the classifiers'
+  // training plates have always had it.
+  layout.dot = cv::Point(128, 70);
+  drawCharacters(plate, layout, std::vector<cv::Scalar>(layout.boxes.size(), ink), ink, text,
+                 random);
+  return plate;
+}
 
+cv::Mat PlateRenderer::renderPlate(PlateKind kind, const std::string& text,
+                                   std::mt19937& random) {
+  const PlateLayout layout = layoutOf(kind);
+  const PlatePaint paint = paintOf(kind, layout, random);
+  cv::Mat plate = paint.ground.clone();
+  cv::rectangle(plate, cv::Rect(4, 4, layout.size.width - 8, layout.size.height - 8),
+                paint.frame, 3, cv::LINE_AA);
+  drawCharacters(plate, layout, paint.inks, paint.frame, text, random);
+  const double metal = uniform(random, 120, 210);
+  for (const cv::Point& rivet : layout.rivets) {
+    cv::circle(plate, rivet, 6, cv::Scalar::all(metal), -1, cv::LINE_AA);
+    cv::circle(plate, rivet, 6, cv::Scalar::all(metal * 0.5), 1, cv::LINE_AA);
+    cv::circle(plate, rivet + cv::Point(-2, -2), 2, cv::Scalar::all(245), -1, cv::LINE_AA);
+  }
+  return plate;
+}
+
+void PlateRenderer::drawCharacters(cv::Mat& plate, const PlateLayout& layout,
+                                   const std::vector<cv::Scalar>& inks,
+                                   const cv::Scalar& dotInk, const std::string& text,
+                                   std::mt19937& random) {
   const auto characters = splitCharacters(text);
   const auto pick = [&](const auto& fonts) -> cv::freetype::FreeType2& {
     return *fonts[std::uniform_int_distribution<std::size_t>(0, fonts.size() - 1)(random)];
@@ -103,21 +134,23 @@ cv::Mat PlateRenderer::renderPlate(const std::string& text, PlateColour colour,
   const bool bold = uniform(random, 0, 1) < 0.5;
   cv::freetype::FreeType2& chineseFont = pick(fonts_->chinese);
   cv::freetype::FreeType2& latinFont = pick(fonts_->latin);
-  for (std::size_t i = 0; i < characters.size() && i < 7; ++i) {
+  for (std::size_t i = 0; i < characters.size() && i < layout.boxes.size(); ++i) {
+    const CharacterBox& box = layout.boxes[i];
     const bool chinese = characters[i].size() > 1;
     cv::Mat ink8 = glyph(chinese ? chineseFont : latinFont,
                          characters[i], bold);
     if (ink8.empty()) continue;
-    // Plate characters are 45 x 90 mm; narrow ones such as 1 stay narrow.
-    const double naturalWidth = 90.0 * ink8.cols / ink8.rows;
-    const int width = static_cast<int>(naturalWidth < 25 ? naturalWidth : 45);
+    // A narrow character (below 5/9 of the box's width, such as 1) keeps
+    // its own width.
+    const double naturalWidth = box.height * static_cast<double>(ink8.cols) / ink8.rows;
+    const double narrow = box.width * 5.0 / 9.0;
+    const int width = static_cast<int>(naturalWidth < narrow ? naturalWidth : box.width);
     cv::Mat scaled;
-    cv::resize(ink8, scaled, cv::Size(std::max(width, 4), 90), 0, 0, cv::INTER_AREA);
-    const int left = static_cast<int>(15.5 + 57.0 * static_cast<double>(i) +
-                                      (i >= 2 ? 22 : 0) + (45 - scaled.cols) / 2);
-    const cv::Rect cell(left, 25, scaled.cols, 90);
+    cv::resize(ink8, scaled, cv::Size(std::max(width, 4), box.height), 0, 0, cv::INTER_AREA);
+    const int left = static_cast<int>(box.x + (box.width - scaled.cols) / 2);
+    const cv::Rect cell(left, box.y, scaled.cols, box.height);
     cv::Mat region = plate(cell);
-    cv::Mat inkLayer(region.size(), CV_8UC3, ink);
+    cv::Mat inkLayer(region.size(), CV_8UC3, inks[i]);
     cv::Mat alpha;
     cv::cvtColor(scaled, alpha, cv::COLOR_GRAY2BGR);
     alpha.convertTo(alpha, CV_32FC3, 1 / 255.0);
@@ -127,14 +160,22 @@ cv::Mat PlateRenderer::renderPlate(const std::string& text, PlateColour colour,
     cv::Mat blended = inkF.mul(alpha) + regionF.mul(cv::Scalar::all(1) - alpha);
     blended.convertTo(region, CV_8UC3);
   }
-  cv::circle(plate, cv::Point(15 + 57 + 45 + 11, 70), 4, ink, -1, cv::LINE_AA);
-  return plate;
+  if (layout.dot) cv::circle(plate, *layout.dot, 4, dotInk, -1, cv::LINE_AA);
 }
 
 RenderedScene PlateRenderer::renderScene(const std::string& text,
                                          PlateColour colour, double distortion,
                                          std::mt19937& random) {
-  const cv::Mat plate = renderPlate(text, colour, random);
+  return placeInScene(renderPlate(text, colour, random), distortion, false, random);
+}
+
+RenderedScene PlateRenderer::renderScene(PlateKind kind, const std::string& text,
+                                         double distortion, std::mt19937& random) {
+  return placeInScene(renderPlate(kind, text, random), distortion, true, random);
+}
+
+RenderedScene PlateRenderer::placeInScene(const cv::Mat& plate, double distortion,
+                                          bool photoEffects, std::mt19937& random) {
   const int sceneWidth = 640, sceneHeight = 480;
   // A grey-brown street with a darker car body around the plate.
   cv::Mat scene(sceneHeight, sceneWidth, CV_8UC3,
@@ -143,7 +184,7 @@ RenderedScene PlateRenderer::renderScene(const std::string& text,
             cv::Scalar::all(uniform(random, 130, 230)));
   cv::GaussianBlur(scene, scene, cv::Size(0, 0), 4);
   const double plateWidth = uniform(random, 120, 260) * (1 - 0.45 * distortion * uniform(random, 0, 1));
-  const double scale = plateWidth / 440.0;
+  const double scale = plateWidth / plate.cols;
   const cv::Point2f centre(static_cast<float>(uniform(random, 180, 460)),
                            static_cast<float>(uniform(random, 150, 330)));
   const double carLevel = uniform(random, 20, 230);
@@ -158,11 +199,12 @@ RenderedScene PlateRenderer::renderScene(const std::string& text,
   const double tilt = uniform(random, -8, 8) * distortion * CV_PI / 180;
   const double shear = uniform(random, -0.15, 0.15) * distortion;
   const double squeeze = 1 - uniform(random, 0, 0.25) * distortion;
-  std::vector<cv::Point2f> source = {{0, 0}, {440, 0}, {440, 140}, {0, 140}};
+  const auto w = static_cast<float>(plate.cols), h = static_cast<float>(plate.rows);
+  std::vector<cv::Point2f> source = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   std::vector<cv::Point2f> target;
   for (const auto& p : source) {
-    const double x = (p.x - 220) * scale * squeeze + shear * (p.y - 70) * scale;
-    const double y = (p.y - 70) * scale;
+    const double x = (p.x - w / 2) * scale * squeeze + shear * (p.y - h / 2) * scale;
+    const double y = (p.y - h / 2) * scale;
     const double jitter = 4 * scale * distortion;
     target.emplace_back(
         static_cast<float>(centre.x + x * std::cos(tilt) - y * std::sin(tilt) +
@@ -178,6 +220,11 @@ RenderedScene PlateRenderer::renderScene(const std::string& text,
 
   RenderedScene result;
   result.plateBounds = cv::boundingRect(target) & cv::Rect(0, 0, sceneWidth, sceneHeight);
+  std::copy(target.begin(), target.end(), result.corners.begin());
+  if (photoEffects) {
+    if (uniform(random, 0, 1) < 0.25) addNightLight(scene, warpedMask, random);
+    if (uniform(random, 0, 1) < 0.25) addGlare(scene, result.plateBounds, random);
+  }
 
   // Light, blur, noise and JPEG loss.
   const double gain = 1 + uniform(random, -0.35, 0.25) * distortion;

@@ -1,8 +1,10 @@
 // Writes the rendered test pictures of the engine's tests:
-//   plate-render-samples <folder>
-// Each picture is named by its index; the texts are listed in samples.txt.
-// no-plate.jpg is a scene whose plate is covered, with a date stamp: it
-// shows no plate.
+//   plate-render-samples <folder> [--faces <folder>]
+// Each blue or yellow picture is named by its index; the texts are listed
+// in samples.txt. no-plate.jpg is a scene whose plate is covered, with a
+// date stamp: it shows no plate. kind-<kind>.jpg is one plate of each kind
+// in the part of a scene around it, listed in kinds.txt (file, kind, text,
+// plate rectangle). --faces also writes each kind's flat face as a PNG.
 #include "CoverPlate.h"
 #include "PlateRenderer.h"
 
@@ -12,11 +14,48 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+namespace {
+
+void write(const std::string& path, const cv::Mat& picture, std::vector<int> options = {}) {
+  if (!cv::imwrite(path, picture, options)) throw std::runtime_error(path + ": cannot write");
+}
+
+// A scene of each kind, cut to the plate and as much again around it, so
+// that each picture is a few kilobytes.
+void writeKinds(plate::PlateRenderer& renderer, const std::string& folder,
+                std::mt19937& random) {
+  std::ofstream list(folder + "/kinds.txt");
+  for (plate::PlateKind kind : plate::allPlateKinds()) {
+    const std::string text = plate::randomPlateText(kind, random);
+    const auto scene = renderer.renderScene(kind, text, 0.3, random);
+    const cv::Rect& p = scene.plateBounds;
+    const cv::Rect around = cv::Rect(p.x - p.width / 2, p.y - p.height, p.width * 2,
+                                     p.height * 3) &
+                            cv::Rect(0, 0, scene.bgr.cols, scene.bgr.rows);
+    const std::string name = "kind-" + std::string(plate::kindName(kind)) + ".jpg";
+    write(folder + "/" + name, scene.bgr(around), {cv::IMWRITE_JPEG_QUALITY, 80});
+    list << name << '\t' << plate::kindName(kind) << '\t' << text << '\t' << p.x - around.x
+         << '\t' << p.y - around.y << '\t' << p.br().x - around.x << '\t'
+         << p.br().y - around.y << '\n';
+  }
+}
+
+void writeFaces(plate::PlateRenderer& renderer, const std::string& folder,
+                std::mt19937& random) {
+  for (plate::PlateKind kind : plate::allPlateKinds())
+    write(folder + "/face-" + std::string(plate::kindName(kind)) + ".png",
+          renderer.renderPlate(kind, plate::randomPlateText(kind, random), random));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--faces")) {
+    std::fprintf(stderr, "usage: %s <folder> [--faces <folder>]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];
@@ -46,6 +85,8 @@ int main(int argc, char** argv) {
     cv::putText(scene.bgr, "2026-12-16 08:30:15", cv::Point(12, 30), cv::FONT_HERSHEY_SIMPLEX,
                 0.8, cv::Scalar::all(235), 2, cv::LINE_AA);
     cv::imwrite(folder + "/no-plate.jpg", scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85});
+    writeKinds(renderer, folder, random);
+    if (argc == 4) writeFaces(renderer, argv[3], random);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

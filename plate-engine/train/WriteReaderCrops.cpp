@@ -2,7 +2,8 @@
 // on, each cut as the engine cuts a plate (plateCrop):
 //   plate-reader-crops --dev <labelled photo folder> --ccpd <plates-train folder>
 //                      --out <new folder> [--plates N] [--seed S] [--fold K]
-// <out>/train: rendered plates in scenes, the development photographs
+// <out>/train: rendered plates of every kind in scenes (texts in reading
+// order, a double-row plate's upper row first), the development photographs
 // outside fold K, and the car-park scenes and crops outside their fold 0;
 // <out>/heldout: the rest of the real plates, never trained on. Each folder
 // has labels.tsv (file, plate). <out>/alphabet.txt lists the reader's
@@ -13,6 +14,7 @@
 #include "Picture.h"
 #include "PlateAlphabet.h"
 #include "PlateCrop.h"
+#include "PlateKind.h"
 #include "PlateRenderer.h"
 #include "platform/gbk/Gbk.h"
 
@@ -90,19 +92,24 @@ void addPlate(CropFolder& out, const cv::Mat& bgr, const PlateCorners& corners,
       out.add(plateCrop(bgr, cornersOf(candidate.box)), text);
 }
 
+// Rendered plates of every kind in turn. A double-row plate is cut by
+// twoRowPlateCrop, from its corners and jittered corners only: the
+// locator's boxes are cut as single-row plates.
 void addRendered(CropFolder& out, int count, std::mt19937& random) {
   PlateRenderer renderer;
+  const auto& kinds = allPlateKinds();
   for (int n = 0; n < count; ++n) {
-    const bool yellow = n % 4 == 3;
-    const std::string text = randomPlateText(random, yellow);
-    const RenderedScene scene = renderer.renderScene(
-        text, yellow ? PlateColour::Yellow : PlateColour::Blue, uniform(random, 0, 1), random);
-    const cv::Rect& b = scene.plateBounds;
-    const PlateCorners corners = {cv::Point2f(b.tl()), cv::Point2f(static_cast<float>(b.br().x), static_cast<float>(b.y)),
-                                  cv::Point2f(b.br()), cv::Point2f(static_cast<float>(b.x), static_cast<float>(b.br().y))};
-    addPlate(out, scene.bgr, corners, text, 1, n % 2 == 0, random);
+    const PlateKind kind = kinds[static_cast<std::size_t>(n) % kinds.size()];
+    const std::string text = randomPlateText(kind, random);
+    const RenderedScene scene = renderer.renderScene(kind, text, uniform(random, 0, 1), random);
+    if (kind == PlateKind::YellowDoubleRow) {
+      out.add(twoRowPlateCrop(scene.bgr, scene.corners), text);
+      out.add(twoRowPlateCrop(scene.bgr, jittered(scene.corners, random)), text);
+    } else {
+      addPlate(out, scene.bgr, scene.corners, text, 1, n % 2 == 0, random);
+    }
   }
-  std::printf("rendered plates: %d\n", count);
+  std::printf("rendered plates: %d, %zu kinds in turn\n", count, kinds.size());
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -179,8 +186,7 @@ void addCrops(CropFolder& train, CropFolder& heldout, const std::string& folder,
 
 void writeAlphabet(const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
-  for (const auto& label : provinceLabels()) out << label << '\n';
-  for (const auto& label : characterLabels()) out << label << '\n';
+  for (const auto& label : readerLabels()) out << label << '\n';
   if (!out.flush()) throw std::runtime_error(path.string() + ": cannot write");
 }
 

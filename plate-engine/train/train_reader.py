@@ -9,6 +9,9 @@ Only plain layers (Conv, BatchNorm, ReLU, MaxPool), a fixed input of
 1 x 3 x 32 x 96 (BGR scaled to 0..1), and an output of N x classes x 1 x 24
 (class 0 the CTC blank): OpenCV 4.6's importer reads these, and the engine
 decodes greedily. The export is checked against OpenCV's own reading.
+The classes are those of the crops' alphabet.txt, which plate-reader-crops
+writes from the engine's readerLabels (every kind of plate), so that the
+character set is kept in one place.
 """
 import argparse
 import os

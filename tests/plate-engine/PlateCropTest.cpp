@@ -30,3 +30,30 @@ TEST(PlateCrop, ShowsAPlateLeftToRightWhicheverWayItsBoxIsStated) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double-row plate's rows side by side: what stands in the upper row
+// lies in the left two sevenths of the crop, the lower row to its right.
+TEST(PlateCrop, PutsADoubleRowPlatesUpperRowBeforeItsLowerRow) {
+  // A 200 x 100 plate at (50, 50): a dark mark in the upper row's right
+  // half, another at the lower row's left end.
+  cv::Mat picture(200, 300, CV_8UC3, cv::Scalar::all(255));
+  cv::rectangle(picture, cv::Rect(155, 55, 90, 28), cv::Scalar::all(0), cv::FILLED);
+  cv::rectangle(picture, cv::Rect(55, 100, 25, 45), cv::Scalar::all(0), cv::FILLED);
+  const plate::PlateCorners corners = {cv::Point2f(50, 50), cv::Point2f(250, 50),
+                                       cv::Point2f(250, 150), cv::Point2f(50, 150)};
+  cv::Mat grey;
+  cv::cvtColor(plate::twoRowPlateCrop(picture, corners), grey, cv::COLOR_BGR2GRAY);
+  ASSERT_EQ(grey.size(), cv::Size(plate::kCropWidth, plate::kCropHeight));
+  const int upper = plate::kCropWidth * 2 / 7, h = plate::kCropHeight;
+  const auto meanOf = [&](int x, int width) {
+    return cv::mean(grey(cv::Rect(x, 0, width, h)))[0];
+  };
+  // The upper row's mark: its right half, not its left.
+  EXPECT_LT(meanOf(upper / 2, upper / 2), meanOf(0, upper / 2) - 40);
+  // The lower row's mark: just right of the upper row, not at the far right.
+  EXPECT_LT(meanOf(upper, 12), meanOf(plate::kCropWidth - 24, 24) - 40);
+}
+
+}  // namespace
