@@ -1,5 +1,5 @@
 // What the decoder makes of each kind of BMP file, through TBitmap.
-#include "BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "tests/support/PeakMemory.h"

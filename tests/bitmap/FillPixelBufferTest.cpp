@@ -1,5 +1,5 @@
 // The raw-pixel frame: layout, and refusals before any bad read.
-#include "BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 #include "platform/Exception.h"
 #include "ui/FillPixelBuffer.h"
 

@@ -1,5 +1,5 @@
 // TBitmap beyond decoding: files, rows, formats, drawing.
-#include "BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/gbk/Gbk.h"

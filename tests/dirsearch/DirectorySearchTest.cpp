@@ -2,7 +2,7 @@
 
 #include "platform/dirsearch/FileNameOrder.h"
 #include "platform/gbk/Gbk.h"
-#include "tests/dirsearch/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

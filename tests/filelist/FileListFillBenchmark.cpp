@@ -6,7 +6,7 @@
 // --benchmark_filter=FillFromNames it makes no folders)
 #include "platform/dirsearch/DirectorySearch.h"
 #include "platform/filelist/TFileListBox.h"
-#include "tests/dirsearch/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 

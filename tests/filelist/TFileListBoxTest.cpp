@@ -2,7 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
-#include "tests/dirsearch/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-#include "JpegFixture.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
 #include "platform/jpeg/TJPEGImage.h"
 

@@ -7,7 +7,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "JpegFixture.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exception.h"
 

@@ -5,8 +5,8 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "JpegFixture.h"
-#include "PngFixture.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/PngFixture.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TempDir.h"

@@ -4,7 +4,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "MetafileFixture.h"
+#include "tests/support/MetafileFixture.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exception.h"

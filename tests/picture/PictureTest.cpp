@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-#include "JpegFixture.h"
-#include "MetafileFixture.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/MetafileFixture.h"
 #include "tests/support/TempDir.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"

@@ -3,7 +3,7 @@
 
 #include "platform/Text.h"
 #include "platform/gbk/Gbk.h"
-#include "tests/bitmap/BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {

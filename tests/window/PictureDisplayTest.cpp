@@ -1,10 +1,10 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "JpegFixture.h"
+#include "tests/support/JpegFixture.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/gbk/Gbk.h"
-#include "tests/bitmap/BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/gbk/Gbk.h"
 #include "platform/sysutils/TickCount.h"
-#include "tests/bitmap/BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 #include "tests/window/WindowFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Speed of the raw-pixel route against plain copies measured in the same run:
 // FillPixelBuffer against one memcpy of the frame, and loading a 768 x 288
 // 24-bit bitmap against reading its file plus that memcpy.
-#include "BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 #include "ui/FillPixelBuffer.h"
 
 #include <benchmark/benchmark.h>

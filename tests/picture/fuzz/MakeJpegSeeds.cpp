@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "JpegFixture.h"
+#include "tests/support/JpegFixture.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
