@@ -14,10 +14,10 @@ TEST(Application, RunsTheWindowUntilItClosesAndEndsWithStatusZero) {
   CurrentDirectory inDir(dir.path());
   recording::reset();
   int argc = 1;
-  char name[] = "application_tests";
+  char name[] = "platform_tests";
   char* argv[] = {name, nullptr};
   platform::TApplication application(argc, argv);
-  EXPECT_EQ(application.Title(), "application_tests");
+  EXPECT_EQ(application.Title(), "platform_tests");
   application.CreateForm(Form1);
   ASSERT_NE(Form1, nullptr);
   EXPECT_EQ(QFontInfo(Form1->Panel4->font()).family().toStdString(), "WenQuanYi Zen Hei");
