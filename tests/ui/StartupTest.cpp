@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/gbk/Gbk.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/bitmap/TBitmap.h"
 #include "platform/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/Exception.h"
 #include "platform/Text.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/Text.h"
 #include "platform/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/gbk/Gbk.h"
 #include "platform/sysutils/TickCount.h"
 #include "tests/support/BmpFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 
