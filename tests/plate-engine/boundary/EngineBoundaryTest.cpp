@@ -11,7 +11,7 @@
 #include "Picture.h"
 #include "PlateLocator.h"
 #include "PlateSegmenter.h"
-#include "RenderedSamples.h"
+#include "tests/plate-engine/RenderedSamples.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>

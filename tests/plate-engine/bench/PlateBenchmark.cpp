@@ -1,6 +1,6 @@
 // Time of one recognition call against the baseline of decoding the same
 // file alone, single thread, models loaded beforehand:
-//   plate-bench [--benchmark_...] with PLATE_BENCH_PHOTOS=<folder of pictures>
+//   plate_engine_benchmark [--benchmark_...] with PLATE_BENCH_PHOTOS=<folder of pictures>
 // (default: the rendered test pictures).
 #include "Engine.h"
 #include "Picture.h"
