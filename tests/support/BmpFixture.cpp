@@ -1,5 +1,8 @@
 #include "BmpFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace fixture {
 namespace {
 
@@ -12,9 +15,8 @@ void put32(Bytes& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
-}  // namespace
-
-Bytes encode(const Bmp& bmp) {
+// The file of bmp whose headers state a pixel array of statedPixelBytes.
+Bytes encodeStating(const Bmp& bmp, std::uint32_t statedPixelBytes) {
   Bytes info;
   const bool core = bmp.headerSize == 12;
   put32(info, bmp.headerSize);
@@ -29,7 +31,7 @@ Bytes encode(const Bmp& bmp) {
   put16(info, bmp.bitCount);
   if (!core) {
     put32(info, bmp.compression);
-    put32(info, static_cast<std::uint32_t>(bmp.pixels.size()));
+    put32(info, statedPixelBytes);
     put32(info, 2835);
     put32(info, 2835);
     put32(info, bmp.colorsUsed);
@@ -52,13 +54,30 @@ Bytes encode(const Bmp& bmp) {
 
   Bytes file{'B', 'M'};
   const auto offset = static_cast<std::uint32_t>(14 + info.size());
-  put32(file, offset + static_cast<std::uint32_t>(bmp.pixels.size()));
+  put32(file, offset + statedPixelBytes);
   put32(file, 0);
   put32(file, offset);
   file.insert(file.end(), info.begin(), info.end());
   file.insert(file.end(), bmp.pixels.begin(), bmp.pixels.end());
   return file;
 }
+
+// The size of the uncompressed pixel array of bmp's width, height and bit
+// count, rows padded to four bytes (at most what 32 bits can state).
+std::uint32_t uncompressedPixelBytes(const Bmp& bmp) {
+  const auto width = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(bmp.width)));
+  const auto height = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(bmp.height)));
+  const std::uint64_t bytes = (width * bmp.bitCount + 31) / 32 * 4 * height;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, UINT32_MAX));
+}
+
+}  // namespace
+
+Bytes encode(const Bmp& bmp) {
+  return encodeStating(bmp, static_cast<std::uint32_t>(bmp.pixels.size()));
+}
+
+Bytes truncated(const Bmp& bmp) { return encodeStating(bmp, uncompressedPixelBytes(bmp)); }
 
 Bytes pixelArray(const std::vector<Bytes>& rowsTopFirst, bool topDown) {
   Bytes out;

@@ -27,6 +27,11 @@ struct Bmp {
 
 Bytes encode(const Bmp& bmp);
 
+// The file of bmp with its headers stating the whole uncompressed pixel
+// array of its size while the file holds only bmp.pixels (none, or the
+// first bytes of it): a truncated file, or a size bomb when the size is huge.
+Bytes truncated(const Bmp& bmp);
+
 // A bitmap of the given kind whose pixel array holds these rows, top first.
 Bmp withPixels(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression,
                std::vector<std::uint32_t> palette, std::array<std::uint32_t, 4> masks,
