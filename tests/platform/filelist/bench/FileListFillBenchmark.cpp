@@ -1,7 +1,7 @@
 // Filling the file list box from a folder of 100,000 entries, against a
 // baseline that reads the same folder with readdir and sorts the names.
 //
-//   filelist_fill_benchmark --benchmark_repetitions=7 [--benchmark_filter=...]
+//   platform_filelist_benchmark --benchmark_repetitions=7 [--benchmark_filter=...]
 // (the medians of the ratio counters are the figures; with
 // --benchmark_filter=FillFromNames it makes no folders)
 #include "platform/dirsearch/DirectorySearch.h"
