@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/gbk/Gbk.h"
+#include "tests/support/BmpFixture.h"
 
 namespace {
 
@@ -83,25 +84,15 @@ class EvalProgram : public ::testing::Test {
 // An uncompressed bottom-up BMP of 24 or 32 bits whose bottom-left pixel is
 // blue 1, green 2, red 3 and the rest grey.
 std::string bmp(int width, int height, int bits = 24) {
-  int rowBytes = (width * bits / 8 + 3) / 4 * 4;
-  std::string file(54 + static_cast<size_t>(rowBytes * height), '\x80');
-  auto put = [&](size_t at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
-  };
-  file[0] = 'B', file[1] = 'M';
-  put(2, static_cast<uint32_t>(file.size()), 4);
-  put(6, 0, 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(width), 4);
-  put(22, static_cast<uint32_t>(height), 4);
-  put(26, 1, 2);
-  put(28, static_cast<uint32_t>(bits), 2);
-  put(30, 0, 4);
-  put(34, static_cast<uint32_t>(rowBytes * height), 4);
-  for (size_t at = 38; at < 54; at += 4) put(at, 0, 4);
-  put(54, 0x030201, 3);
-  return file;
+  fixture::Bmp image;
+  image.width = width;
+  image.height = height;
+  image.bitCount = static_cast<std::uint16_t>(bits);
+  const int rowBytes = (width * bits / 8 + 3) / 4 * 4;
+  image.pixels.assign(static_cast<size_t>(rowBytes * height), 0x80);
+  image.pixels[0] = 1, image.pixels[1] = 2, image.pixels[2] = 3;
+  const fixture::Bytes file = fixture::encode(image);
+  return std::string(file.begin(), file.end());
 }
 
 // A report without what differs from run to run: the times, which calls

@@ -1,4 +1,5 @@
 #include "ImageHeader.h"
+#include "tests/support/BmpFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,13 @@ Bytes pngWithSize(uint32_t width, uint32_t height) {
   return b;
 }
 
+// The headers alone, stating the size: all that is read of the file.
 Bytes bmpWithSize(int32_t width, int32_t height, uint32_t headerSize = 40) {
-  Bytes b(54, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  auto put32 = [&](std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  put32(14, headerSize);
-  if (headerSize == 12) {
-    b[18] = static_cast<unsigned char>(width);
-    b[19] = static_cast<unsigned char>(width >> 8);
-    b[20] = static_cast<unsigned char>(height);
-    b[21] = static_cast<unsigned char>(height >> 8);
-  } else {
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-  }
-  return b;
+  fixture::Bmp bmp;
+  bmp.headerSize = headerSize;
+  bmp.width = width;
+  bmp.height = height;
+  return fixture::truncated(bmp);
 }
 
 Bytes cut(Bytes bytes, std::size_t size) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BmpFixture.h"
+
 namespace hostile {
 
 using Bytes = std::vector<unsigned char>;
@@ -19,16 +21,6 @@ struct File {
 
 inline void put32be(Bytes& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-inline void put16le(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<unsigned char>(v));
-  out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-inline void put32le(Bytes& out, std::uint32_t v) {
-  put16le(out, v & 0xFFFF);
-  put16le(out, v >> 16);
 }
 
 inline std::uint32_t crc32(const unsigned char* data, std::size_t size) {
@@ -92,28 +84,6 @@ inline Bytes jpegFrame(unsigned char sof, std::uint16_t width, std::uint16_t hei
   return out;
 }
 
-inline Bytes bmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                       std::uint32_t compression, std::uint32_t paletteSize) {
-  Bytes out = {'B', 'M'};
-  const std::uint32_t offset = 14 + 40 + paletteSize * 4;
-  put32le(out, offset + 64);
-  put32le(out, 0);
-  put32le(out, offset);
-  put32le(out, 40);
-  put32le(out, static_cast<std::uint32_t>(width));
-  put32le(out, static_cast<std::uint32_t>(height));
-  put16le(out, 1);
-  put16le(out, bits);
-  put32le(out, compression);
-  put32le(out, 0);
-  put32le(out, 2835);
-  put32le(out, 2835);
-  put32le(out, paletteSize);
-  put32le(out, 0);
-  for (std::uint32_t i = 0; i < paletteSize; ++i) put32le(out, i * 0x010101u);
-  return out;
-}
-
 // libpng's crasher shapes: an ancillary chunk declared 1 GiB long in a file
 // that ends at once.
 inline std::vector<File> pngChunkBombs() {
@@ -151,15 +121,23 @@ inline std::vector<File> allFiles() {
   files.push_back({"cut.jpg", cutJpeg});
   files.push_back({"damaged.jpg", Bytes(3000, 0xD8)});
 
-  Bytes bmpBomb = bmpHeader(30000, 30000, 24, 0, 0);
-  bmpBomb.resize(bmpBomb.size() + 64, 0);
-  files.push_back({"size-bomb.bmp", bmpBomb});
-  Bytes rleBomb = bmpHeader(16000, 16000, 8, 1, 2);  // RLE8, damaged at once
-  rleBomb.insert(rleBomb.end(), {255, 1, 255, 1, 0, 3, 1, 2, 3, 0});
-  files.push_back({"rle-bomb.bmp", rleBomb});
-  Bytes cutBmp = bmpHeader(640, 480, 24, 0, 0);
-  cutBmp.resize(cutBmp.size() + 1000, 0x40);
-  files.push_back({"cut.bmp", cutBmp});
+  fixture::Bmp bmpBomb;  // stating 2.7 GB of pixels, holding 64 bytes
+  bmpBomb.width = bmpBomb.height = 30000;
+  bmpBomb.pixels.assign(64, 0);
+  files.push_back({"size-bomb.bmp", fixture::truncated(bmpBomb)});
+  fixture::Bmp rleBomb;  // RLE8, damaged at once
+  rleBomb.width = rleBomb.height = 16000;
+  rleBomb.bitCount = 8;
+  rleBomb.compression = fixture::kRle8;
+  rleBomb.colorsUsed = 2;
+  rleBomb.palette = {0x000000, 0x010101};
+  rleBomb.pixels = {255, 1, 255, 1, 0, 3, 1, 2, 3, 0};
+  files.push_back({"rle-bomb.bmp", fixture::encode(rleBomb)});
+  fixture::Bmp cutBmp;
+  cutBmp.width = 640;
+  cutBmp.height = 480;
+  cutBmp.pixels.assign(1000, 0x40);
+  files.push_back({"cut.bmp", fixture::truncated(cutBmp)});
   return files;
 }
 

@@ -1,0 +1,180 @@
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/Text.h"
+#include "platform/gbk/Gbk.h"
+#include "tests/support/BmpFixture.h"
+#include "tests/ui/WindowFixture.h"
+
+namespace {
+
+std::string asText(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+namespace fs = std::filesystem;
+
+class FolderList : public WindowTest {
+ protected:
+  void TearDown() override { platform::SetOpenDialogStandIn({}); }
+
+  // The dialog chooses this file (a disk path), or cancels with nullopt;
+  // whileOpen runs before it closes.
+  void choose(std::optional<fs::path> file, std::function<void()> whileOpen = {}) {
+    platform::SetOpenDialogStandIn([this, file, whileOpen](const std::string& filter,
+                                                           const std::string& filled) {
+      filters.push_back(filter);
+      filledNames.push_back(filled);
+      if (whileOpen) whileOpen();
+      return file ? std::optional(gbk::fromDiskName(file->string())) : std::nullopt;
+    });
+  }
+
+  std::vector<std::string> listed(const TForm1& window) const {
+    std::vector<std::string> names;
+    for (int i = 0; i < window.FileListBox1->Count(); ++i)
+      names.push_back(window.FileListBox1->Item(i));
+    return names;
+  }
+
+  std::vector<std::string> filters, filledNames;
+};
+
+TEST_F(FolderList, ListsTheChosenFilesFolderByTheCheckedModesMask) {
+  dir.write("pics/b.JPG", "x");
+  dir.write("pics/a.jpg", "x");
+  dir.write("pics/c.png", "x");
+  TForm1& window = createWindow();
+  window.RadioButton5->SetChecked(true);
+  choose(dir.path() / "pics" / "c.png");
+  window.Button4->click();
+  EXPECT_EQ(filters, std::vector<std::string>{"*.jpg"});
+  EXPECT_EQ(listed(window), (std::vector<std::string>{"a.jpg", "b.JPG"}));
+  EXPECT_EQ(window.Panel3->Caption(), gbk::fromDiskName((dir.path() / "pics").string()) + "/");
+  EXPECT_TRUE(errors.reports.empty());
+}
+
+TEST_F(FolderList, EveryModeFiltersTheDialogByItsMask) {
+  TForm1& window = createWindow();
+  choose(std::nullopt);
+  for (int button = 1; button <= 10; ++button) {
+    window.ModeButton(button)->SetChecked(true);
+    window.Button4->click();
+  }
+  EXPECT_EQ(filters, (std::vector<std::string>{"*.*", "*.JPG", "*.bmp", "*.*", "*.jpg", "*.jpg",
+                                               "*.png", "*.bmp", "*.jpg", "*.jpg"}));
+}
+
+TEST_F(FolderList, CancelLeavesAnEmptyListAndThePanelAsItWas) {
+  dir.write("a.bmp", "x");
+  TForm1& window = createWindow();
+  choose(dir.path() / "a.bmp");
+  window.Button4->click();
+  std::string folder = window.Panel3->Caption();
+  ASSERT_EQ(window.FileListBox1->Count(), 3);  // ".", ".." and the file
+  choose(std::nullopt);
+  window.Button4->click();
+  EXPECT_EQ(window.FileListBox1->Count(), 0);
+  EXPECT_EQ(window.Panel3->Caption(), folder);
+}
+
+TEST_F(FolderList, EveryFileListShowsDotsFoldersAndHiddenNamesBare) {
+  dir.write("shots/.hidden", "x");
+  dir.write("shots/car.jpg/inside", "x");  // a folder named like a picture
+  dir.write("shots/noext", "x");
+  TForm1& window = createWindow();
+  choose(dir.path() / "shots" / "noext");
+  window.Button4->click();
+  EXPECT_EQ(listed(window),
+            (std::vector<std::string>{".", "..", ".hidden", "car.jpg", "noext"}));
+
+  window.RadioButton5->SetChecked(true);
+  window.Button4->click();
+  EXPECT_EQ(listed(window), std::vector<std::string>{"car.jpg"});
+}
+
+TEST_F(FolderList, DialogOpensWithTheLastChosenName) {
+  dir.write("a.jpg", "x");
+  TForm1& window = createWindow();
+  choose(dir.path() / "a.jpg");
+  window.Button4->click();
+  window.Button4->click();
+  ASSERT_EQ(filledNames.size(), 2u);
+  EXPECT_EQ(filledNames[0], "");
+  EXPECT_EQ(filledNames[1], gbk::fromDiskName((dir.path() / "a.jpg").string()));
+}
+
+TEST_F(FolderList, ListKeepsItsEntriesWhenTheModeChangesAndTheClickRunsTheNewMode) {
+  dir.write("a.jpg", "x");
+  dir.write("b.png", "x");
+  TForm1& window = createWindow();
+  choose(dir.path() / "a.jpg");
+  window.Button4->click();
+  window.RadioButton5->SetChecked(true);
+  EXPECT_EQ(listed(window), (std::vector<std::string>{".", "..", "a.jpg", "b.png"}));
+  window.FileListBox1->SetItemIndex(3);
+  window.FileListBox1->OnClick();
+  ASSERT_EQ(recording::calls().size(), 2u);
+  EXPECT_EQ(recording::calls()[1].numbers, std::vector<int32_t>{5});
+  EXPECT_EQ(recording::calls()[1].text, gbk::fromDiskName((dir.path() / "b.png").string()));
+}
+
+TEST_F(FolderList, NamesListAsTheirCharactersAndReachTheEngineAsGbk) {
+  const std::string frame = asText(fixture::bgr24(768, 288));
+  dir.write("车牌.bmp", frame);                  // UTF-8 on disk
+  dir.write("\xD4\xC1" "A.bmp", frame);          // legacy GBK bytes on disk
+  dir.write("\xEA\xB0\x80.bmp", frame);          // a Hangul syllable GBK cannot hold
+  TForm1& window = createWindow();
+  window.RadioButton3->SetChecked(true);
+  choose(dir.path() / "车牌.bmp");
+  window.Button4->click();
+  ASSERT_EQ(listed(window), (std::vector<std::string>{"?.bmp", "\xB3\xB5\xC5\xC6.bmp",
+                                                      "\xD4\xC1" "A.bmp"}));
+  EXPECT_EQ(window.FileListBox1->model()->index(1, 0).data().toString(),
+            QString::fromUtf8("车牌.bmp"));
+
+  for (int row : {1, 2}) {  // both open: the engine gets the pixels, the picture shows
+    window.FileListBox1->SetItemIndex(row);
+    window.FileListBox1->OnClick();
+    EXPECT_EQ(recording::calls().back().function, "Delphi_RunPlate");
+  }
+  EXPECT_TRUE(errors.reports.empty());
+  EXPECT_FALSE(window.Image1->Picture().Empty());
+
+  size_t callsBefore = recording::calls().size();
+  window.FileListBox1->SetItemIndex(0);
+  window.FileListBox1->OnClick();
+  EXPECT_EQ(recording::calls().size(), callsBefore);
+  ASSERT_EQ(errors.reports.size(), 1u);
+  EXPECT_NE(errors.reports[0].message.find("?.bmp"), std::string::npos)
+      << errors.reports[0].message;
+}
+
+struct BadFolderCase {
+  const char* name;
+  std::function<fs::path(const TempDir&)> prepare;  // returns the chosen file
+  bool vanishesWhileTheDialogIsOpen = false;
+};
+
+class BadFolder : public FolderList, public testing::WithParamInterface<BadFolderCase> {};
+
+TEST_P(BadFolder, GivesAnEmptyListWithoutAMessage) {
+  TForm1& window = createWindow();
+  fs::path chosen = GetParam().prepare(dir);
+  if (GetParam().vanishesWhileTheDialogIsOpen)
+    choose(chosen, [chosen] { fs::remove_all(chosen.parent_path()); });
+  else
+    choose(chosen);
+  window.Button4->click();
+  EXPECT_EQ(window.FileListBox1->Count(), 0);
+  EXPECT_EQ(window.Panel3->Caption(), gbk::fromDiskName(chosen.parent_path().string()) + "/");
+  EXPECT_TRUE(errors.reports.empty());
+  EXPECT_TRUE(window.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, BadFolder, testing::Values(
+    BadFolderCase{"missing", [](const TempDir& d) { return d.path() / "none" / "a.jpg"; }},
+    BadFolderCase{"a_file", [](const TempDir& d) { return d.write("f", "x") / "a.jpg"; }},
+    BadFolderCase{"vanishes", [](const TempDir& d) { return d.write("gone/a.jpg", "x"); },
+                  true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
