@@ -164,6 +164,12 @@ Journal readJournal(const std::string& diskPath) {
   return journal;
 }
 
+std::optional<Journal> readJournalToResume(const std::string& diskPath) {
+  if (::access(diskPath.c_str(), F_OK) != 0) return std::nullopt;
+  if (wholeLines(diskPath, gbk::fromDiskName(diskPath)).empty()) return std::nullopt;
+  return readJournal(diskPath);
+}
+
 JournalWriter::JournalWriter(const std::string& diskPath, const std::vector<std::string>& engines,
                              bool resume)
     : shown_(gbk::fromDiskName(diskPath)), engines_(engines) {

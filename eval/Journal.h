@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct Journal {
 // left out; anything else malformed throws platform::Exception naming the
 // file and the line.
 Journal readJournal(const std::string& diskPath);
+
+// The journal a run resumes from: none when the file is missing or holds no
+// whole line (a run killed before its header was written), else as
+// readJournal.
+std::optional<Journal> readJournalToResume(const std::string& diskPath);
 
 class JournalWriter {
  public:

@@ -114,7 +114,7 @@ int evaluate(const eval::Options& options) {
                             static_cast<long long>(options.timeoutSeconds * 1000 + 0.5))});
 
   std::optional<eval::Journal> done;
-  if (options.resume && exists(*options.journal)) done = eval::readJournal(*options.journal);
+  if (options.resume) done = eval::readJournalToResume(*options.journal);
   std::optional<eval::JournalWriter> journal;
   if (options.journal) journal.emplace(*options.journal, names, options.resume);
 

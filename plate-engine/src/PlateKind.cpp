@@ -158,6 +158,12 @@ bool isValidPlateText(PlateKind kind, std::string_view utf8) {
   return false;
 }
 
+std::optional<PlateKind> kindOfText(std::string_view utf8) {
+  for (const PlateKind kind : allPlateKinds())
+    if (isValidPlateText(kind, utf8)) return kind;
+  return std::nullopt;
+}
+
 std::string randomPlateText(PlateKind kind, std::mt19937& random) {
   const auto& formats = formatsOf(kind);
   const PlateFormat& format = formats[pick(formats.size(), random)];

@@ -43,6 +43,11 @@ const std::vector<PlateFormat>& formatsOf(PlateKind kind);
 // True when the text, split into characters, fits one of the kind's formats.
 bool isValidPlateText(PlateKind kind, std::string_view utf8);
 
+// The first kind, in the order of allPlateKinds, whose formats the text
+// fits; none when it is no plate's text. Blue and single-row yellow plates
+// share their format, so such a text is taken as blue.
+std::optional<PlateKind> kindOfText(std::string_view utf8);
+
 // A text of the kind, drawn at random from one of its formats.
 std::string randomPlateText(PlateKind kind, std::mt19937& random);
 

@@ -27,6 +27,9 @@ cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour, bool strict) {
   cv::Mat mask;
   if (colour == PlateColour::Blue)  // blue, and the cyan of some older plates
     cv::inRange(hsv, cv::Scalar(80, saturation, value), cv::Scalar(128, 255, 255), mask);
+  else if (colour == PlateColour::Green)  // new energy: the green below the white
+    cv::inRange(hsv, cv::Scalar(38, saturation / 2 + 20, std::max(value, 70)),
+                cv::Scalar(80, 255, 255), mask);
   else
     cv::inRange(hsv, cv::Scalar(12, saturation, std::max(value, 70)),
                 cv::Scalar(35, 255, 255), mask);
@@ -150,7 +153,7 @@ std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
               byFaintColour);
 
   std::vector<ScoredCandidate> byColour;
-  for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow}) {
+  for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow, PlateColour::Green}) {
     for (const bool strict : {false, true}) {
       const cv::Mat mask = colourMask(hsv, colour, strict);
       // Characters cut holes into the plate colour; closing fills them. Two

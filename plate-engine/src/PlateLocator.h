@@ -1,5 +1,6 @@
-// Finding where plates may be: regions of plate blue or plate yellow whose
-// shape is that of a plate, found on a reduced copy of the picture.
+// Finding where plates may be: regions of plate blue, yellow or green whose
+// shape is that of a plate, and dense rows of edges (white and black plates
+// among them), found on a reduced copy of the picture.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -8,7 +9,7 @@
 
 namespace plate {
 
-enum class PlateColour { Blue, Yellow };
+enum class PlateColour { Blue, Yellow, Green };
 
 struct PlateCandidate {
   cv::RotatedRect box;  // in pixels of the picture searched

@@ -1,6 +1,7 @@
 #include "PlateReader.h"
 
 #include "PlateCrop.h"
+#include "PlateKind.h"
 #include "PlateSegmenter.h"
 
 #include <opencv2/imgproc.hpp>
@@ -28,6 +29,9 @@ constexpr double kNearlyAsGood = 0.1;
 constexpr double kMuchWider = 1.5;
 // Seven characters need a few pixels each: a narrower cut is noise.
 constexpr int kMinimumPlateWidth = 30;
+// Below this width to height a box may be a double-row plate (440 x 220 mm;
+// a single-row one is 440 x 140).
+constexpr double kMostlyTwoRows = 2.6;
 
 Slot slotAt(int position, PlateColour colour) {
   if (position == 0) return Slot::Province;
@@ -96,14 +100,29 @@ std::optional<PlateReading> PlateReader::readCharacters(
 std::optional<PlateReading> PlateReader::fromGuesses(std::vector<CharacterGuess> guesses,
                                                      PlateColour colour) const {
   if (guesses.size() != kPlateCharacters) return std::nullopt;
+  for (int i = 0; i < kPlateCharacters; ++i)
+    if (!isAllowed(slotAt(i, colour), guesses[static_cast<std::size_t>(i)].label))
+      return std::nullopt;
+  return scored(std::move(guesses));
+}
+
+std::optional<PlateReading> PlateReader::fromSequence(std::vector<CharacterGuess> guesses,
+                                                      bool twoRows) const {
+  if (guesses.empty()) return std::nullopt;
+  PlateReading reading = scored(std::move(guesses));
+  const bool fits = twoRows ? isValidPlateText(PlateKind::YellowDoubleRow, reading.text)
+                            : kindOfText(reading.text).has_value();
+  if (!fits) return std::nullopt;
+  return reading;
+}
+
+PlateReading PlateReader::scored(std::vector<CharacterGuess> guesses) const {
   PlateReading reading;
   double lowest = 1, sum = 0;
-  for (int i = 0; i < kPlateCharacters; ++i) {
-    CharacterGuess& guess = guesses[static_cast<std::size_t>(i)];
-    const Slot slot = slotAt(i, colour);
-    if (!isAllowed(slot, guess.label)) return std::nullopt;
-    if (slot == Slot::Province && guess.probability < kProvinceTrust &&
-        !fallbackProvince_.empty()) {
+  for (std::size_t i = 0; i < guesses.size(); ++i) {
+    CharacterGuess& guess = guesses[i];
+    if (i == 0 && isAllowed(Slot::Province, guess.label) &&
+        guess.probability < kProvinceTrust && !fallbackProvince_.empty()) {
       // The prefix is a plausible guess, neither read nor ruled out.
       guess.label = fallbackProvince_;
       guess.probability = kProvinceTrust;
@@ -115,7 +134,7 @@ std::optional<PlateReading> PlateReader::fromGuesses(std::vector<CharacterGuess>
   reading.confidence = lowest;
   // Both the mean and the weakest character count, so that a reading with
   // one doubtful character loses against one read clearly throughout.
-  reading.score = (sum / kPlateCharacters + lowest) / 2;
+  reading.score = (sum / static_cast<double>(guesses.size()) + lowest) / 2;
   return reading;
 }
 
@@ -137,19 +156,24 @@ void PlateReader::readWhole(const cv::Mat& bgr, const PlateCandidate& candidate,
                             std::vector<PlateReading>& readings) const {
   const cv::Rect bounds = candidate.box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
   if (bounds.width < kMinimumPlateWidth) return;
-  auto reading = fromGuesses(sequences_.read(plateCrop(bgr, cornersOf(candidate.box))),
-                             candidate.colour);
-  if (!reading) return;
-  reading->bounds = bounds;
-  reading->score *= 0.85 + 0.15 * std::min(1.0, 2 * plateColourShare(bgr, bounds));
-  if (reading->score >= kMinimumWholeScore) readings.push_back(std::move(*reading));
+  const PlateCorners corners = cornersOf(candidate.box);
+  const auto keep = [&](std::optional<PlateReading> reading) {
+    if (!reading || reading->score < kMinimumWholeScore) return;
+    reading->bounds = bounds;
+    readings.push_back(std::move(*reading));
+  };
+  keep(fromSequence(sequences_.read(plateCrop(bgr, corners)), false));
+  // A double-row plate is twice as high for its width as a single-row one.
+  const cv::Size2f size = candidate.box.size;
+  const double aspect = std::max(size.width, size.height) / std::max(1.0f, std::min(size.width, size.height));
+  if (aspect < kMostlyTwoRows) keep(fromSequence(sequences_.read(twoRowPlateCrop(bgr, corners)), true));
 }
 
 std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   std::vector<PlateReading> readings;
   for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
     if (sequences_.loaded()) readWhole(bgr, candidate, readings);
-    else readSegmented(bgr, candidate, readings);
+    readSegmented(bgr, candidate, readings);
   }
   if (readings.empty()) return std::nullopt;
   const auto best = std::max_element(readings.begin(), readings.end(),

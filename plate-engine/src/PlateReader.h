@@ -42,10 +42,16 @@ class PlateReader {
                  std::vector<PlateReading>& readings) const;
   std::optional<PlateReading> readCharacters(
       const std::vector<cv::Mat>& characters, PlateColour colour) const;
-  // Text, confidence and score of a plate's characters, the province
-  // taken from the fallback when it is doubtful.
+  // A reading of seven cut characters, each allowed at its place.
   std::optional<PlateReading> fromGuesses(std::vector<CharacterGuess> guesses,
                                           PlateColour colour) const;
+  // A reading of the sequence reader, whose text must be a plate's of some
+  // kind (of a double-row plate when twoRows).
+  std::optional<PlateReading> fromSequence(std::vector<CharacterGuess> guesses,
+                                           bool twoRows) const;
+  // Text, confidence and score of the characters, the province taken from
+  // the fallback when it is doubtful.
+  PlateReading scored(std::vector<CharacterGuess> guesses) const;
 
   CharacterClassifier provinces_;
   CharacterClassifier characters_;

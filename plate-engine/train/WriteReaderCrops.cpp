@@ -6,10 +6,11 @@
 // order, a double-row plate's upper row first), the development photographs
 // outside fold K, and the car-park scenes and crops outside their fold 0;
 // <out>/heldout: the rest of the real plates, never trained on. Each folder
-// has labels.tsv (file, plate). <out>/alphabet.txt lists the reader's
-// classes after the CTC blank, one a line.
+// has labels.tsv (file, plate, source: rendered or photo). <out>/alphabet.txt
+// lists the reader's classes after the CTC blank, one a line.
 // Every real plate is cut from its label, jittered, and from each locator
-// candidate that overlaps it, so that training sees what reading sees.
+// candidate that overlaps it, so that training sees what reading sees; a
+// few candidates away from every plate are written with an empty text.
 #include "DevSet.h"
 #include "Picture.h"
 #include "PlateAlphabet.h"
@@ -22,6 +23,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +33,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -38,18 +41,24 @@ namespace {
 namespace fs = std::filesystem;
 using namespace plate;
 
+// The source column of labels.tsv.
+constexpr std::string_view kRendered = "rendered";
+constexpr std::string_view kPhoto = "photo";
+constexpr int kNonPlatesPerPhoto = 3;
+
 class CropFolder {
  public:
   explicit CropFolder(const fs::path& folder) : folder_(folder) {
     fs::create_directories(folder_);
     labels_.open(folder_ / "labels.tsv", std::ios::binary);
-    labels_ << "file\tplate\n";
+    labels_ << "file\tplate\tsource\n";
   }
-  void add(const cv::Mat& crop, const std::string& text) {
+  // source: "rendered" or "photo".
+  void add(const cv::Mat& crop, const std::string& text, std::string_view source) {
     const std::string name = std::to_string(count_++) + ".png";
     if (!cv::imwrite((folder_ / name).string(), crop))
       throw std::runtime_error((folder_ / name).string() + ": cannot write");
-    labels_ << name << '\t' << text << '\n';
+    labels_ << name << '\t' << text << '\t' << source << '\n';
   }
   int count() const { return count_; }
 
@@ -77,19 +86,38 @@ PlateCorners jittered(const PlateCorners& corners, std::mt19937& random) {
   return moved;
 }
 
+cv::Rect boundsOf(const PlateCorners& corners) {
+  return cv::boundingRect(std::vector<cv::Point2f>(corners.begin(), corners.end()));
+}
+
 // The label's crop, jittered copies of it, and the crops of the locator's
 // candidates that overlap the plate.
 void addPlate(CropFolder& out, const cv::Mat& bgr, const PlateCorners& corners,
-              const std::string& text, int copies, bool withCandidates,
-              std::mt19937& random) {
-  out.add(plateCrop(bgr, corners), text);
-  for (int i = 1; i < copies; ++i) out.add(plateCrop(bgr, jittered(corners, random)), text);
+              const std::string& text, std::string_view source, int copies,
+              bool withCandidates, std::mt19937& random) {
+  out.add(plateCrop(bgr, corners), text, source);
+  for (int i = 1; i < copies; ++i)
+    out.add(plateCrop(bgr, jittered(corners, random)), text, source);
   if (!withCandidates) return;
-  std::vector<cv::Point2f> points(corners.begin(), corners.end());
-  const cv::Rect expected = cv::boundingRect(points);
   for (const PlateCandidate& candidate : findPlateCandidates(bgr))
-    if (overlapRatio(candidate.box.boundingRect(), expected) > 0.4)
-      out.add(plateCrop(bgr, cornersOf(candidate.box)), text);
+    if (overlapRatio(candidate.box.boundingRect(), boundsOf(corners)) > 0.4)
+      out.add(plateCrop(bgr, cornersOf(candidate.box)), text, source);
+}
+
+// Up to `count` locator candidates that touch none of the plates, with an
+// empty text: what the reader must answer where there is no plate.
+void addNonPlates(CropFolder& out, const cv::Mat& bgr, const std::vector<cv::Rect>& plates,
+                  std::string_view source, int count) {
+  for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
+    if (count == 0) return;
+    const cv::Rect bounds = candidate.box.boundingRect();
+    const bool touches = std::any_of(plates.begin(), plates.end(), [&](const cv::Rect& plate) {
+      return (bounds & plate).area() > 0;
+    });
+    if (touches) continue;
+    out.add(plateCrop(bgr, cornersOf(candidate.box)), "", source);
+    --count;
+  }
 }
 
 // Rendered plates of every kind in turn. A double-row plate is cut by
@@ -103,11 +131,12 @@ void addRendered(CropFolder& out, int count, std::mt19937& random) {
     const std::string text = randomPlateText(kind, random);
     const RenderedScene scene = renderer.renderScene(kind, text, uniform(random, 0, 1), random);
     if (kind == PlateKind::YellowDoubleRow) {
-      out.add(twoRowPlateCrop(scene.bgr, scene.corners), text);
-      out.add(twoRowPlateCrop(scene.bgr, jittered(scene.corners, random)), text);
+      out.add(twoRowPlateCrop(scene.bgr, scene.corners), text, kRendered);
+      out.add(twoRowPlateCrop(scene.bgr, jittered(scene.corners, random)), text, kRendered);
     } else {
-      addPlate(out, scene.bgr, scene.corners, text, 1, n % 2 == 0, random);
+      addPlate(out, scene.bgr, scene.corners, text, kRendered, 1, n % 2 == 0, random);
     }
+    if (n % 2 == 1) addNonPlates(out, scene.bgr, {boundsOf(scene.corners)}, kRendered, 1);
   }
   std::printf("rendered plates: %d, %zu kinds in turn\n", count, kinds.size());
 }
@@ -155,14 +184,19 @@ void addPhotos(CropFolder& train, CropFolder& heldout, const std::string& folder
       std::fprintf(stderr, "skipped: %s\n", e.what());
       continue;
     }
+    std::vector<cv::Rect> plates;
     for (const PlateLabel& label : photo.plates) {
       const auto read = carPark ? carParkCorners(photo.file) : std::nullopt;
       PlateCorners corners = read ? *read : cornersOf(plateInPicture(label));
       for (auto& corner : corners) corner *= static_cast<float>(scale);
-      if (unseen) heldout.add(plateCrop(bgr, corners), label.text);
-      else addPlate(train, bgr, corners, label.text, carPark ? 3 : 8, true, random);
+      if (unseen) heldout.add(plateCrop(bgr, corners), label.text, kPhoto);
+      else addPlate(train, bgr, corners, label.text, kPhoto, carPark ? 3 : 8, true, random);
+      plates.push_back(boundsOf(corners));
       ++used;
     }
+    // A photograph may show a plate nobody labelled; a few candidates each
+    // keep the harm of such a one small.
+    addNonPlates(unseen ? heldout : train, bgr, plates, kPhoto, kNonPlatesPerPhoto);
   }
   std::printf("%s: %d plates\n", folder.c_str(), used);
 }
@@ -177,8 +211,9 @@ void addCrops(CropFolder& train, CropFolder& heldout, const std::string& folder,
     const auto w = static_cast<float>(bgr.cols), h = static_cast<float>(bgr.rows);
     const PlateCorners corners = {cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h),
                                   cv::Point2f(0, h)};
-    if (isHeldOut(photo.file, 0)) heldout.add(plateCrop(bgr, corners), photo.plates[0].text);
-    else addPlate(train, bgr, corners, photo.plates[0].text, 2, false, random);
+    if (isHeldOut(photo.file, 0))
+      heldout.add(plateCrop(bgr, corners), photo.plates[0].text, kPhoto);
+    else addPlate(train, bgr, corners, photo.plates[0].text, kPhoto, 2, false, random);
     ++used;
   }
   std::printf("%s: %d plates\n", folder.c_str(), used);

@@ -28,12 +28,14 @@ HEIGHT, WIDTH = 32, 96
 
 
 def read_folder(folder, alphabet):
+    """Pictures, their targets, and whether each is of a photograph."""
     index = {c: i + 1 for i, c in enumerate(alphabet)}
-    images, targets = [], []
+    images, targets, photos = [], [], []
     with open(os.path.join(folder, "labels.tsv"), encoding="utf-8") as labels:
         next(labels)
         for line in labels:
-            name, text = line.rstrip("\n").split("\t")[:2]
+            fields = line.rstrip("\n").split("\t")
+            name, text = fields[:2]
             if any(c not in index for c in text):
                 continue
             image = cv2.imread(os.path.join(folder, name), cv2.IMREAD_COLOR)
@@ -41,7 +43,8 @@ def read_folder(folder, alphabet):
                 sys.exit(f"{folder}/{name}: not a {WIDTH} x {HEIGHT} picture")
             images.append(image)
             targets.append([index[c] for c in text])
-    return np.stack(images), targets
+            photos.append(len(fields) < 3 or fields[2] == "photo")
+    return np.stack(images), targets, photos
 
 
 def block(inputs, outputs, kernel=3, padding=1):
@@ -70,8 +73,20 @@ def to_tensor(images):
 
 
 def augment(batch):
-    """Light, contrast and noise, per picture."""
+    """Position, size and tilt a little off, as a locator's box is; light,
+    contrast and noise; per picture."""
     n = batch.shape[0]
+    angle = torch.empty(n).uniform_(-0.05, 0.05)
+    scale = torch.empty(n).uniform_(0.92, 1.08)
+    theta = torch.zeros(n, 2, 3)
+    theta[:, 0, 0] = scale * torch.cos(angle)
+    theta[:, 0, 1] = -torch.sin(angle) * HEIGHT / WIDTH
+    theta[:, 1, 0] = torch.sin(angle) * WIDTH / HEIGHT
+    theta[:, 1, 1] = scale * torch.cos(angle)
+    theta[:, 0, 2] = torch.empty(n).uniform_(-0.05, 0.05)
+    theta[:, 1, 2] = torch.empty(n).uniform_(-0.1, 0.1)
+    grid = nn.functional.affine_grid(theta, list(batch.shape), align_corners=False)
+    batch = nn.functional.grid_sample(batch, grid, padding_mode="border", align_corners=False)
     gain = torch.empty(n, 1, 1, 1).uniform_(0.6, 1.3)
     offset = torch.empty(n, 1, 1, 1).uniform_(-0.15, 0.15)
     batch = batch * gain + offset
@@ -94,14 +109,23 @@ def greedy(logits):
 
 
 def accuracy(model, images, targets):
+    """Shares read exactly: of the plates, and of the non-plates (empty)."""
     model.eval()
-    right = 0
+    right = [0, 0]
+    count = [0, 0]
     with torch.no_grad():
         for start in range(0, len(targets), 256):
             decoded = greedy(model(to_tensor(images[start:start + 256])))
-            right += sum(d == t for d, t in zip(decoded, targets[start:start + 256]))
+            for d, t in zip(decoded, targets[start:start + 256]):
+                group = 0 if t else 1
+                count[group] += 1
+                right[group] += d == t
     model.train()
-    return right / max(1, len(targets))
+    return [r / max(1, c) for r, c in zip(right, count)]
+
+
+def describe(shares):
+    return f"plates {100 * shares[0]:.1f} %, non-plates empty {100 * shares[1]:.1f} %"
 
 
 def check_export(model, path, images):
@@ -125,6 +149,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--minutes", type=float, default=15)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--photo-repeats", type=int, default=3,
+                        help="how often each photograph's crop is seen per rendered one")
     args = parser.parse_args()
     torch.set_num_threads(2)
     torch.manual_seed(args.seed)
@@ -132,9 +158,10 @@ def main():
 
     with open(os.path.join(args.crops, "alphabet.txt"), encoding="utf-8") as f:
         alphabet = [line.rstrip("\n") for line in f if line.strip()]
-    train_images, train_targets = read_folder(os.path.join(args.crops, "train"), alphabet)
-    test_images, test_targets = read_folder(os.path.join(args.crops, "heldout"), alphabet)
-    print(f"{len(train_targets)} crops to train on, {len(test_targets)} held out", flush=True)
+    train_images, train_targets, photos = read_folder(os.path.join(args.crops, "train"), alphabet)
+    test_images, test_targets, _ = read_folder(os.path.join(args.crops, "heldout"), alphabet)
+    print(f"{len(train_targets)} crops to train on ({sum(photos)} of photographs), "
+          f"{len(test_targets)} held out", flush=True)
 
     model = Reader(len(alphabet) + 1)
     optimiser = torch.optim.Adam(model.parameters(), lr=2e-3)
@@ -142,7 +169,9 @@ def main():
     budget = args.minutes * 60
     began = time.time()
     batch_size = 64
-    order = list(range(len(train_targets)))
+    # The photographs are fewer than the rendered plates and closer to what
+    # the engine reads, so each is seen more often.
+    order = [i for i, photo in enumerate(photos) for _ in range(args.photo_repeats if photo else 1)]
     epoch = 0
     while time.time() - began < budget:
         random.shuffle(order)
@@ -158,7 +187,7 @@ def main():
             targets = [train_targets[i] for i in picked]
             logits = model(batch)[:, :, 0, :]                  # N x C x T
             log_probs = logits.permute(2, 0, 1).log_softmax(2)  # T x N x C
-            loss = ctc(log_probs, torch.tensor(sum(targets, [])),
+            loss = ctc(log_probs, torch.tensor(sum(targets, []), dtype=torch.long),
                        torch.full((len(picked),), log_probs.shape[0], dtype=torch.long),
                        torch.tensor([len(t) for t in targets]))
             optimiser.zero_grad()
@@ -167,8 +196,8 @@ def main():
             total += loss.item()
             batches += 1
         epoch += 1
-        print(f"epoch {epoch}: loss {total / max(1, batches):.3f}, held out exact "
-              f"{100 * accuracy(model, test_images, test_targets):.1f} %, "
+        print(f"epoch {epoch}: loss {total / max(1, batches):.3f}, held out: "
+              f"{describe(accuracy(model, test_images, test_targets))}, "
               f"{(time.time() - began) / 60:.1f} min", flush=True)
 
     os.makedirs(args.out, exist_ok=True)
@@ -179,8 +208,8 @@ def main():
     with open(os.path.join(args.out, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(alphabet) + "\n")
     check_export(model, path, test_images[:8])
-    print(f"held out exact {100 * accuracy(model, test_images, test_targets):.1f} % "
-          f"of {len(test_targets)}")
+    print(f"held out, {len(test_targets)} crops: "
+          f"{describe(accuracy(model, test_images, test_targets))}")
 
 
 if __name__ == "__main__":

@@ -484,6 +484,23 @@ TEST_F(EvalProgram, ARunKilledAtAnyPointResumesToTheSameReport) {
   }
 }
 
+// A run killed after creating its journal but before writing the header
+// leaves an empty file, or one with part of the header line.
+TEST_F(EvalProgram, AJournalKilledBeforeItsHeaderResumesAsANewRun) {
+  writeSlowFolder(folder(), 2);
+  ProgramRun whole = run({"--engine", SCRIPTED_ENGINE, folder().string()});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const fs::path journal = root_ / "journal.jsonl";
+  for (const char* left : {"", "{\"format\":"}) {
+    SCOPED_TRACE(left);
+    write(journal, left);
+    ProgramRun resumed = run({"--engine", SCRIPTED_ENGINE, "--journal", journal.string(),
+                              "--resume", folder().string()});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(withoutTimes(resumed.report), withoutTimes(whole.report));
+  }
+}
+
 TEST_F(EvalProgram, MergesShardsIntoTheWholeRun) {
   writeSlowFolder(folder(), 6);
   ProgramRun whole = run({"--engine", SCRIPTED_ENGINE, "--name", "scripted", folder().string()});

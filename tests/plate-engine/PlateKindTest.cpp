@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -79,6 +81,28 @@ TEST(PlateKind, ValidatesRealShapedTextsAndRejectsNearMisses) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(plate::kindName(c.kind)) + " " + c.text);
     EXPECT_EQ(plate::isValidPlateText(c.kind, c.text), c.valid);
+  }
+}
+
+TEST(PlateKind, KindOfTextIsTheFirstKindTheTextFits) {
+  const std::pair<const char*, std::optional<PlateKind>> cases[] = {
+      {"粤B12345", PlateKind::Blue},  // shared with single-row yellow
+      {"渝B3587学", PlateKind::YellowSingleRow},
+      {"粤A1234挂", PlateKind::YellowDoubleRow},
+      {"粤BD12345", PlateKind::GreenSmall},
+      {"粤B12345D", PlateKind::GreenLarge},
+      {"粤B1234警", PlateKind::WhitePolice},
+      {"WJ粤1234X", PlateKind::WhiteArmedPolice},
+      {"粤Z1234港", PlateKind::BlackHongKongMacau},
+      {"使014578", PlateKind::BlackEmbassy},
+      {"沪A1234领", PlateKind::BlackConsulate},
+      {"粤B1234", std::nullopt},
+      {"", std::nullopt},
+      {"MMMUUU", std::nullopt},
+  };
+  for (const auto& [text, kind] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(plate::kindOfText(text), kind);
   }
 }
 

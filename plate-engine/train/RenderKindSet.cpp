@@ -1,0 +1,67 @@
+// Writes rendered scenes of every kind of plate as a labelled folder that
+// platebench-eval scores, the kind's name standing in the colour column so
+// that its figures come per kind:
+//   plate-render-set --out <new folder> [--per-kind N] [--seed S]
+// The seed differs from the training crops' by default, so these plates are
+// not the ones trained on.
+#include "PlateKind.h"
+#include "PlateRenderer.h"
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::string out;
+  int perKind = 50;
+  unsigned seed = 20261216;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--per-kind")) perKind = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+  }
+  if (out.empty() || perKind < 1) {
+    std::fprintf(stderr, "usage: %s --out <new folder> [--per-kind N] [--seed S]\n", argv[0]);
+    return 2;
+  }
+  try {
+    if (fs::exists(out)) throw std::runtime_error(out + ": already exists; name a new folder");
+    fs::create_directories(out);
+    cv::setNumThreads(1);
+    plate::PlateRenderer renderer;
+    std::mt19937 random(seed);
+    std::ofstream labels(fs::path(out) / "labels.tsv", std::ios::binary);
+    labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
+    for (const plate::PlateKind kind : plate::allPlateKinds()) {
+      const std::string name(plate::kindName(kind));
+      for (int n = 0; n < perKind; ++n) {
+        const std::string text = plate::randomPlateText(kind, random);
+        const double distortion = std::uniform_real_distribution<double>(0, 1)(random);
+        const auto scene = renderer.renderScene(kind, text, distortion, random);
+        const std::string file = name + "-" + std::to_string(n) + ".jpg";
+        if (!cv::imwrite((fs::path(out) / file).string(), scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85}))
+          throw std::runtime_error(out + "/" + file + ": cannot write");
+        const cv::Rect& p = scene.plateBounds;
+        labels << file << '\t' << text << '\t' << name << '\t' << p.x << '\t' << p.y << '\t'
+               << p.br().x << '\t' << p.br().y << "\t0\n";
+      }
+    }
+    if (!labels.flush()) throw std::runtime_error(out + "/labels.tsv: cannot write");
+    std::printf("%s: %d scenes of each of %zu kinds\n", out.c_str(), perKind,
+                plate::allPlateKinds().size());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
