@@ -23,6 +23,9 @@ constexpr double kBlankContrast = 0.4;
 // from 19 of 43 to 2 and no plate read exactly was lost.
 constexpr double kMinimumScore = 0.56;
 constexpr double kMinimumWholeScore = 0.56;
+// A sequence reading this sure is not checked against the cut characters
+// (on the development photographs it never lost to them).
+constexpr double kSureWholeScore = 0.9;
 // A reading this close to the best one, of a plate this much wider, is
 // taken as the picture's own plate.
 constexpr double kNearlyAsGood = 0.1;
@@ -32,6 +35,8 @@ constexpr int kMinimumPlateWidth = 30;
 // Below this width to height a box may be a double-row plate (440 x 220 mm;
 // a single-row one is 440 x 140).
 constexpr double kMostlyTwoRows = 2.6;
+// The median brightness below which a crop may be a black plate.
+constexpr int kDarkGround = 100;
 
 Slot slotAt(int position, PlateColour colour) {
   if (position == 0) return Slot::Province;
@@ -52,6 +57,20 @@ double plateColourShare(const cv::Mat& bgr, const cv::Rect& bounds) {
   cv::inRange(hsv, cv::Scalar(80, 35, 30), cv::Scalar(130, 255, 255), blue);
   cv::inRange(hsv, cv::Scalar(12, 50, 60), cv::Scalar(35, 255, 255), yellow);
   return static_cast<double>(cv::countNonZero(blue | yellow)) / area.area();
+}
+
+// An embassy plate's text is 使 and six digits, which a picture's time
+// stamp also shows: it is taken only from a dark crop.
+bool mustLookDark(std::optional<PlateKind> kind) { return kind == PlateKind::BlackEmbassy; }
+
+// Most of a plate is its ground: a crop whose median brightness is high
+// has no black ground (white digits of a date stamp on a bright scene).
+bool looksDark(const cv::Mat& crop) {
+  cv::Mat grey;
+  cv::cvtColor(crop, grey, cv::COLOR_BGR2GRAY);
+  std::vector<uchar> values(grey.begin<uchar>(), grey.end<uchar>());
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2] < kDarkGround;
 }
 
 }  // namespace
@@ -152,29 +171,50 @@ void PlateReader::readSegmented(const cv::Mat& bgr, const PlateCandidate& candid
   }
 }
 
-void PlateReader::readWhole(const cv::Mat& bgr, const PlateCandidate& candidate,
+void PlateReader::readWhole(const cv::Mat& bgr, const std::vector<PlateCandidate>& candidates,
                             std::vector<PlateReading>& readings) const {
-  const cv::Rect bounds = candidate.box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
-  if (bounds.width < kMinimumPlateWidth) return;
-  const PlateCorners corners = cornersOf(candidate.box);
-  const auto keep = [&](std::optional<PlateReading> reading) {
-    if (!reading || reading->score < kMinimumWholeScore) return;
-    reading->bounds = bounds;
-    readings.push_back(std::move(*reading));
+  struct Cut {
+    cv::Rect bounds;
+    bool twoRows;
   };
-  keep(fromSequence(sequences_.read(plateCrop(bgr, corners)), false));
-  // A double-row plate is twice as high for its width as a single-row one.
-  const cv::Size2f size = candidate.box.size;
-  const double aspect = std::max(size.width, size.height) / std::max(1.0f, std::min(size.width, size.height));
-  if (aspect < kMostlyTwoRows) keep(fromSequence(sequences_.read(twoRowPlateCrop(bgr, corners)), true));
+  std::vector<Cut> cuts;
+  std::vector<cv::Mat> crops;
+  for (const PlateCandidate& candidate : candidates) {
+    const cv::Rect bounds = candidate.box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
+    if (bounds.width < kMinimumPlateWidth) continue;
+    const PlateCorners corners = cornersOf(candidate.box);
+    cuts.push_back({bounds, false});
+    crops.push_back(plateCrop(bgr, corners));
+    // A double-row plate is twice as high for its width as a single-row one.
+    const cv::Size2f size = candidate.box.size;
+    const double aspect = std::max(size.width, size.height) /
+                          std::max(1.0f, std::min(size.width, size.height));
+    if (aspect < kMostlyTwoRows) {
+      cuts.push_back({bounds, true});
+      crops.push_back(twoRowPlateCrop(bgr, corners));
+    }
+  }
+  auto read = sequences_.read(crops);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    auto reading = fromSequence(std::move(read[i]), cuts[i].twoRows);
+    if (!reading || reading->score < kMinimumWholeScore) continue;
+    if (mustLookDark(kindOfText(reading->text)) && !looksDark(crops[i])) continue;
+    reading->bounds = cuts[i].bounds;
+    readings.push_back(std::move(*reading));
+  }
 }
 
 std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   std::vector<PlateReading> readings;
-  for (const PlateCandidate& candidate : findPlateCandidates(bgr)) {
-    if (sequences_.loaded()) readWhole(bgr, candidate, readings);
-    readSegmented(bgr, candidate, readings);
-  }
+  const auto candidates = findPlateCandidates(bgr);
+  if (sequences_.loaded()) readWhole(bgr, candidates, readings);
+  // The cut characters are read too, unless the sequence reader is sure of
+  // a plate: each reader reads some plates the other misses.
+  const bool sure = std::any_of(readings.begin(), readings.end(), [](const PlateReading& r) {
+    return r.score >= kSureWholeScore;
+  });
+  if (!sure)
+    for (const PlateCandidate& candidate : candidates) readSegmented(bgr, candidate, readings);
   if (readings.empty()) return std::nullopt;
   const auto best = std::max_element(readings.begin(), readings.end(),
                                      [](const auto& a, const auto& b) { return a.score < b.score; });

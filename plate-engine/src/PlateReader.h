@@ -38,7 +38,7 @@ class PlateReader {
  private:
   void readSegmented(const cv::Mat& bgr, const PlateCandidate& candidate,
                      std::vector<PlateReading>& readings) const;
-  void readWhole(const cv::Mat& bgr, const PlateCandidate& candidate,
+  void readWhole(const cv::Mat& bgr, const std::vector<PlateCandidate>& candidates,
                  std::vector<PlateReading>& readings) const;
   std::optional<PlateReading> readCharacters(
       const std::vector<cv::Mat>& characters, PlateColour colour) const;

@@ -20,14 +20,24 @@ SequenceReader::SequenceReader(const std::string& modelFolder) {
   }
 }
 
-std::vector<CharacterGuess> SequenceReader::read(const cv::Mat& crop) const {
-  if (net_.empty()) return {};
-  net_.setInput(cv::dnn::blobFromImage(crop, 1 / 255.0));
-  const cv::Mat scores = net_.forward();  // 1 x classes x 1 x columns
-  if (scores.dims != 4 || scores.size[1] != static_cast<int>(alphabet_.size()) + 1)
+std::vector<std::vector<CharacterGuess>> SequenceReader::read(
+    const std::vector<cv::Mat>& crops) const {
+  if (net_.empty() || crops.empty()) return {};
+  net_.setInput(cv::dnn::blobFromImages(crops, 1 / 255.0));
+  const cv::Mat scores = net_.forward();  // crops x classes x 1 x columns
+  if (scores.dims != 4 || scores.size[0] != static_cast<int>(crops.size()) ||
+      scores.size[1] != static_cast<int>(alphabet_.size()) + 1)
     return {};
   const int classes = scores.size[1], columns = scores.size[3];
-  const auto* data = scores.ptr<float>();
+  std::vector<std::vector<CharacterGuess>> all;
+  for (int n = 0; n < scores.size[0]; ++n)
+    all.push_back(decode(scores.ptr<float>(n), classes, columns));
+  return all;
+}
+
+// Scores of one crop, class by class, each a row of its columns.
+std::vector<CharacterGuess> SequenceReader::decode(const float* data, int classes,
+                                                   int columns) const {
   std::vector<CharacterGuess> characters;
   int previous = 0;
   for (int t = 0; t < columns; ++t) {

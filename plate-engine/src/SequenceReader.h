@@ -22,12 +22,15 @@ class SequenceReader {
 
   bool loaded() const { return !net_.empty(); }
 
-  // The characters of a kCropWidth x kCropHeight BGR crop, decoded greedily:
-  // the likeliest class of each column, repeats merged, blanks dropped; a
-  // character's probability is that of its likeliest column.
-  std::vector<CharacterGuess> read(const cv::Mat& crop) const;
+  // The characters of each kCropWidth x kCropHeight BGR crop, all read in
+  // one pass of the network and decoded greedily: the likeliest class of
+  // each column, repeats merged, blanks dropped; a character's probability
+  // is that of its likeliest column.
+  std::vector<std::vector<CharacterGuess>> read(const std::vector<cv::Mat>& crops) const;
 
  private:
+  std::vector<CharacterGuess> decode(const float* scores, int classes, int columns) const;
+
   mutable cv::dnn::Net net_;  // forward() is not const
   std::vector<std::string> alphabet_;
 };
