@@ -23,8 +23,9 @@ constexpr double kBlankContrast = 0.4;
 // from 19 of 43 to 2 and no plate read exactly was lost.
 constexpr double kMinimumScore = 0.56;
 constexpr double kMinimumWholeScore = 0.56;
-// A sequence reading this sure is not checked against the cut characters
-// (on the development photographs it never lost to them).
+// A sequence reading this sure is not checked against the cut characters:
+// on fold 0, the car-park scenes and the rendered kinds, reading them as
+// well changed no text.
 constexpr double kSureWholeScore = 0.9;
 // A reading this close to the best one, of a plate this much wider, is
 // taken as the picture's own plate.

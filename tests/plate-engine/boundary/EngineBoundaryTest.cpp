@@ -11,6 +11,7 @@
 #include "Picture.h"
 #include "PlateLocator.h"
 #include "PlateSegmenter.h"
+#include "SequenceReader.h"
 #include "tests/plate-engine/RenderedSamples.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@ std::string modelFolder = PLATE_MODELS;
 std::string throwingStage;
 std::function<void()> throwIt;
 int throwsDone = 0;
+// While set, the sequence reader reads nothing, so that the cut characters
+// are read.
+bool sequenceReaderSilent = false;
 
 void maybeThrow(const std::string& stage) {
   if (stage != throwingStage) return;
@@ -82,6 +86,18 @@ plate::CharacterGuess __wrap__ZNK5plate19CharacterClassifier8classifyERKN2cv3Mat
   maybeThrow("classifier");
   return __real__ZNK5plate19CharacterClassifier8classifyERKN2cv3MatENS_4SlotE(self, character,
                                                                               slot);
+}
+
+// A member function: the object comes first.
+std::vector<std::vector<plate::CharacterGuess>>
+__real__ZNK5plate14SequenceReader4readERKSt6vectorIN2cv3MatESaIS3_EE(
+    const plate::SequenceReader*, const std::vector<cv::Mat>&);
+std::vector<std::vector<plate::CharacterGuess>>
+__wrap__ZNK5plate14SequenceReader4readERKSt6vectorIN2cv3MatESaIS3_EE(
+    const plate::SequenceReader* self, const std::vector<cv::Mat>& crops) {
+  maybeThrow("sequence reader");
+  if (sequenceReaderSilent) return {};
+  return __real__ZNK5plate14SequenceReader4readERKSt6vectorIN2cv3MatESaIS3_EE(self, crops);
 }
 
 }  // extern "C"
@@ -138,6 +154,7 @@ class EngineBoundary : public ::testing::Test {
     Delphi_FreeGetPlate();
     modelFolder = PLATE_MODELS;
     throwingStage.clear();
+    sequenceReaderSilent = false;
   }
   const std::string picture = kData + "/" + samples().front().file;
 };
@@ -176,17 +193,20 @@ TEST_F(EngineBoundary, AThrowInAnyStageGivesAnEmptyText) {
   struct Case {
     std::string stage;
     std::function<void()> thrower;
+    bool onlyCutCharacters = false;  // reached only where the sequence reader is unsure
   };
   const std::vector<Case> cases = {
       {"picture loading", [] { throw std::bad_alloc(); }},
       {"locator", [] { cv::error(cv::Error::StsNoMem, "no memory", "locator", "", 0); }},
-      {"segmenter", [] { throw std::runtime_error("segmenter"); }},
-      {"classifier", [] { throw 42; }},
+      {"sequence reader", [] { throw std::runtime_error("sequence reader"); }},
+      {"segmenter", [] { throw std::runtime_error("segmenter"); }, true},
+      {"classifier", [] { throw 42; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     throwingStage = c.stage;
     throwIt = c.thrower;
+    sequenceReaderSilent = c.onlyCutCharacters;
     throwsDone = 0;
     const Answer file = readFile(picture);
     EXPECT_EQ(file.text, "");
@@ -201,6 +221,7 @@ TEST_F(EngineBoundary, AThrowInAnyStageGivesAnEmptyText) {
   EXPECT_EQ(readFrame().returned, 0);
   // The engine reads on once nothing throws.
   throwingStage.clear();
+  sequenceReaderSilent = false;
   EXPECT_EQ(readFile(picture).text, samples().front().text);
 }
 
