@@ -186,11 +186,10 @@ void PlateReader::readWhole(const cv::Mat& bgr, const std::vector<PlateCandidate
     const PlateCorners corners = cornersOf(candidate.box);
     cuts.push_back({bounds, false});
     crops.push_back(plateCrop(bgr, corners));
-    // A double-row plate is twice as high for its width as a single-row one.
+    // A double-row plate is twice as high for its width as a single-row one
+    // (the locator's boxes lie along their first axis).
     const cv::Size2f size = candidate.box.size;
-    const double aspect = std::max(size.width, size.height) /
-                          std::max(1.0f, std::min(size.width, size.height));
-    if (aspect < kMostlyTwoRows) {
+    if (size.width < kMostlyTwoRows * size.height) {
       cuts.push_back({bounds, true});
       crops.push_back(twoRowPlateCrop(bgr, corners));
     }

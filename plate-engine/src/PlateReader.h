@@ -1,7 +1,7 @@
-// Reading a plate in a picture: candidates from the locator, each read
-// whole by the learned sequence reader when its model is in the folder, else
-// cut into characters and classified; the candidate read with the most
-// confidence wins.
+// Reading a plate in a picture: candidates from the locator, all read whole
+// by the learned sequence reader when its model is in the folder, and cut
+// into characters and classified unless it is sure of one; the reading with
+// the most confidence wins.
 #pragma once
 
 #include "CharacterClassifier.h"

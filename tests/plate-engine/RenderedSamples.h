@@ -20,38 +20,26 @@ struct Sample {
   std::string kind;  // kinds.txt only
 };
 
-inline cv::Rect rectangleOf(std::istringstream& row) {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  row >> left >> top >> right >> bottom;
-  return cv::Rect(cv::Point(left, top), cv::Point(right, bottom));
-}
-
-inline std::vector<Sample> samples() {
+// The rows of a list in data/: file, kind (when withKind), text, rectangle.
+inline std::vector<Sample> readList(const std::string& name, bool withKind) {
   std::vector<Sample> all;
-  std::ifstream in(kData + "/samples.txt");
+  std::ifstream in(kData + "/" + name);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream row(line);
     Sample s;
-    row >> s.file >> s.text;
-    s.plate = rectangleOf(row);
+    row >> s.file;
+    if (withKind) row >> s.kind;
+    row >> s.text;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    row >> left >> top >> right >> bottom;
+    s.plate = cv::Rect(cv::Point(left, top), cv::Point(right, bottom));
     all.push_back(s);
   }
   return all;
 }
 
-inline std::vector<Sample> kindSamples() {
-  std::vector<Sample> all;
-  std::ifstream in(kData + "/kinds.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream row(line);
-    Sample s;
-    row >> s.file >> s.kind >> s.text;
-    s.plate = rectangleOf(row);
-    all.push_back(s);
-  }
-  return all;
-}
+inline std::vector<Sample> samples() { return readList("samples.txt", false); }
+inline std::vector<Sample> kindSamples() { return readList("kinds.txt", true); }
 
 }  // namespace plate_test
