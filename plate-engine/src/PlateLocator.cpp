@@ -38,8 +38,7 @@ cv::Mat colourMask(const cv::Mat& hsv, PlateColour colour, bool strict) {
 
 // Plates in dusk, haze, glare or shade keep their hue but lose saturation
 // (blue, and the cyan an overexposed blue plate turns) or brightness
-// (yellow). These masks also take much that is no plate, so their regions
-// are read only after all others.
+// (yellow).
 cv::Mat faintMask(const cv::Mat& hsv, PlateColour colour) {
   cv::Mat mask;
   if (colour == PlateColour::Blue)
@@ -134,51 +133,67 @@ void takeBest(std::vector<ScoredCandidate>& scored, std::size_t count,
 
 }  // namespace
 
-std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
-  if (bgr.empty() || bgr.cols < 8 || bgr.rows < 8) return {};
+PlateSearch::PlateSearch(const cv::Mat& bgr) {
+  if (bgr.empty() || bgr.cols < 8 || bgr.rows < 8) return;
   const double reduce =
       std::min(1.0, static_cast<double>(kSearchSide) / std::max(bgr.cols, bgr.rows));
-  cv::Mat small;
   if (reduce < 1)
-    cv::resize(bgr, small, cv::Size(), reduce, reduce, cv::INTER_AREA);
+    cv::resize(bgr, small_, cv::Size(), reduce, reduce, cv::INTER_AREA);
   else
-    small = bgr;
-  cv::Mat hsv;
-  cv::cvtColor(small, hsv, cv::COLOR_BGR2HSV);
+    small_ = bgr;
+  toPicture_ = 1.0 / reduce;
+  cv::cvtColor(small_, hsv_, cv::COLOR_BGR2HSV);
+}
 
-  std::vector<ScoredCandidate> byFaintColour;
-  for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow})
-    for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
-      collect(closed(faintMask(hsv, colour), kernel), hsv, colour, 1.0 / reduce,
-              byFaintColour);
-
+std::vector<PlateCandidate> PlateSearch::byColour() {
+  std::vector<PlateCandidate> candidates;
+  if (hsv_.empty()) return candidates;
   std::vector<ScoredCandidate> byColour;
   for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow, PlateColour::Green}) {
     for (const bool strict : {false, true}) {
-      const cv::Mat mask = colourMask(hsv, colour, strict);
+      const cv::Mat mask = colourMask(hsv_, colour, strict);
       // Characters cut holes into the plate colour; closing fills them. Two
       // sizes serve small and large plates.
       for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
-        collect(closed(mask, kernel), hsv, colour, 1.0 / reduce, byColour);
+        collect(closed(mask, kernel), hsv_, colour, toPicture_, byColour);
     }
   }
+  takeBest(byColour, kMaxColourCandidates, candidates);
+  return candidates;
+}
 
-  // Plates whose colour is lost to light or dirt still show as a dense row
-  // of vertical edges.
+std::vector<PlateCandidate> PlateSearch::byEdgesAndFaintColour(
+    const std::vector<PlateCandidate>& found) {
+  if (hsv_.empty()) return {};
   cv::Mat grey, edges;
-  cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+  cv::cvtColor(small_, grey, cv::COLOR_BGR2GRAY);
   cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0);
   cv::Sobel(grey, edges, CV_16S, 1, 0, 3);
   cv::convertScaleAbs(edges, edges);
   cv::threshold(edges, edges, 40, 255, cv::THRESH_BINARY);
   std::vector<ScoredCandidate> byEdges;
   for (const cv::Size kernel : {cv::Size(9, 3), cv::Size(19, 5)})
-    collect(closed(edges, kernel), hsv, std::nullopt, 1.0 / reduce, byEdges);
+    collect(closed(edges, kernel), hsv_, std::nullopt, toPicture_, byEdges);
 
-  std::vector<PlateCandidate> candidates;
-  takeBest(byColour, kMaxColourCandidates, candidates);
-  takeBest(byEdges, kMaxEdgeCandidates, candidates);
-  takeBest(byFaintColour, kMaxFaintCandidates, candidates);
+  // The faint masks also take much that is no plate, so their regions come
+  // after all others.
+  std::vector<ScoredCandidate> byFaintColour;
+  for (const PlateColour colour : {PlateColour::Blue, PlateColour::Yellow})
+    for (const cv::Size kernel : {cv::Size(7, 3), cv::Size(17, 5)})
+      collect(closed(faintMask(hsv_, colour), kernel), hsv_, colour, toPicture_,
+              byFaintColour);
+
+  std::vector<PlateCandidate> all = found;
+  takeBest(byEdges, kMaxEdgeCandidates, all);
+  takeBest(byFaintColour, kMaxFaintCandidates, all);
+  return {all.begin() + static_cast<std::ptrdiff_t>(found.size()), all.end()};
+}
+
+std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr) {
+  PlateSearch search(bgr);
+  std::vector<PlateCandidate> candidates = search.byColour();
+  const auto others = search.byEdgesAndFaintColour(candidates);
+  candidates.insert(candidates.end(), others.begin(), others.end());
   return candidates;
 }
 

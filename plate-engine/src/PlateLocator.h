@@ -16,7 +16,26 @@ struct PlateCandidate {
   PlateColour colour = PlateColour::Blue;  // yellow plates may end in 学
 };
 
-// Candidates in the picture, the most plate-like first.
+// The search of one picture in two steps: regions of plate colour first,
+// then, where those hold no plate, the rest.
+class PlateSearch {
+ public:
+  explicit PlateSearch(const cv::Mat& bgr);
+
+  // Regions of plate blue, yellow or green, the most plate-like first.
+  std::vector<PlateCandidate> byColour();
+
+  // Regions that are none of `found`: dense rows of edges (plates whose
+  // colour is lost to light or dirt, white and black plates), then faint
+  // blue and yellow (dusk, haze, glare, shade).
+  std::vector<PlateCandidate> byEdgesAndFaintColour(const std::vector<PlateCandidate>& found);
+
+ private:
+  cv::Mat small_, hsv_;  // the reduced copy searched
+  double toPicture_ = 1;
+};
+
+// Candidates of both steps, the most plate-like first.
 std::vector<PlateCandidate> findPlateCandidates(const cv::Mat& bgr);
 
 }  // namespace plate

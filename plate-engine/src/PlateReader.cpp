@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <span>
 
 namespace plate {
 namespace {
@@ -27,6 +28,8 @@ constexpr double kMinimumWholeScore = 0.56;
 // on fold 0, the car-park scenes and the rendered kinds, reading them as
 // well changed no text.
 constexpr double kSureWholeScore = 0.9;
+// Candidates read whole in one pass of the network.
+constexpr std::size_t kWholeBatch = 4;
 // A reading this close to the best one, of a plate this much wider, is
 // taken as the picture's own plate.
 constexpr double kNearlyAsGood = 0.1;
@@ -172,7 +175,7 @@ void PlateReader::readSegmented(const cv::Mat& bgr, const PlateCandidate& candid
   }
 }
 
-void PlateReader::readWhole(const cv::Mat& bgr, const std::vector<PlateCandidate>& candidates,
+void PlateReader::readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> candidates,
                             std::vector<PlateReading>& readings) const {
   struct Cut {
     cv::Rect bounds;
@@ -206,15 +209,30 @@ void PlateReader::readWhole(const cv::Mat& bgr, const std::vector<PlateCandidate
 
 std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   std::vector<PlateReading> readings;
-  const auto candidates = findPlateCandidates(bgr);
-  if (sequences_.loaded()) readWhole(bgr, candidates, readings);
-  // The cut characters are read too, unless the sequence reader is sure of
-  // a plate: each reader reads some plates the other misses.
-  const bool sure = std::any_of(readings.begin(), readings.end(), [](const PlateReading& r) {
-    return r.score >= kSureWholeScore;
-  });
-  if (!sure)
-    for (const PlateCandidate& candidate : candidates) readSegmented(bgr, candidate, readings);
+  const auto sure = [&readings] {
+    return std::any_of(readings.begin(), readings.end(),
+                       [](const PlateReading& r) { return r.score >= kSureWholeScore; });
+  };
+  // Most plates show their colour: the rest of the search, and the cut
+  // characters, are spent only where none of those reads surely. Each
+  // reader reads some plates the other misses.
+  // The likeliest candidates are read first, a few at a time: the network
+  // costs the same per crop in any batch.
+  const auto readWholeUntilSure = [&](std::span<const PlateCandidate> some) {
+    if (!sequences_.loaded()) return;
+    for (std::size_t first = 0; first < some.size() && !sure(); first += kWholeBatch)
+      readWhole(bgr, some.subspan(first, std::min(kWholeBatch, some.size() - first)), readings);
+  };
+  PlateSearch search(bgr);
+  std::vector<PlateCandidate> candidates = search.byColour();
+  readWholeUntilSure(candidates);
+  if (!sure()) {
+    const auto others = search.byEdgesAndFaintColour(candidates);
+    readWholeUntilSure(others);
+    candidates.insert(candidates.end(), others.begin(), others.end());
+    if (!sure())
+      for (const PlateCandidate& candidate : candidates) readSegmented(bgr, candidate, readings);
+  }
   if (readings.empty()) return std::nullopt;
   const auto best = std::max_element(readings.begin(), readings.end(),
                                      [](const auto& a, const auto& b) { return a.score < b.score; });

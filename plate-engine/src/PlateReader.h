@@ -1,7 +1,9 @@
-// Reading a plate in a picture: candidates from the locator, all read whole
-// by the learned sequence reader when its model is in the folder, and cut
-// into characters and classified unless it is sure of one; the reading with
-// the most confidence wins.
+// Reading a plate in a picture: candidates of plate colour first, then, if
+// none of them reads surely, those of the rest of the search. Each is read
+// whole by the learned sequence reader when its model is in the folder,
+// likeliest first and only until one reads surely; where none does, all are
+// also cut into characters and classified. The reading with the most
+// confidence wins.
 #pragma once
 
 #include "CharacterClassifier.h"
@@ -11,6 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace plate {
@@ -38,7 +41,7 @@ class PlateReader {
  private:
   void readSegmented(const cv::Mat& bgr, const PlateCandidate& candidate,
                      std::vector<PlateReading>& readings) const;
-  void readWhole(const cv::Mat& bgr, const std::vector<PlateCandidate>& candidates,
+  void readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> candidates,
                  std::vector<PlateReading>& readings) const;
   std::optional<PlateReading> readCharacters(
       const std::vector<cv::Mat>& characters, PlateColour colour) const;

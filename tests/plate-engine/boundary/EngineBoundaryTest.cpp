@@ -60,12 +60,13 @@ plate::Picture __wrap__ZN5plate11loadPictureESt17basic_string_viewIcSt11char_tra
   return __real__ZN5plate11loadPictureESt17basic_string_viewIcSt11char_traitsIcEE(path);
 }
 
-std::vector<plate::PlateCandidate> __real__ZN5plate19findPlateCandidatesERKN2cv3MatE(
-    const cv::Mat&);
-std::vector<plate::PlateCandidate> __wrap__ZN5plate19findPlateCandidatesERKN2cv3MatE(
-    const cv::Mat& bgr) {
+// A member function: the object comes first.
+std::vector<plate::PlateCandidate> __real__ZN5plate11PlateSearch8byColourEv(
+    plate::PlateSearch*);
+std::vector<plate::PlateCandidate> __wrap__ZN5plate11PlateSearch8byColourEv(
+    plate::PlateSearch* self) {
   maybeThrow("locator");
-  return __real__ZN5plate19findPlateCandidatesERKN2cv3MatE(bgr);
+  return __real__ZN5plate11PlateSearch8byColourEv(self);
 }
 
 std::vector<plate::SegmentedPlate>
