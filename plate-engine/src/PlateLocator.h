@@ -20,6 +20,7 @@ struct PlateCandidate {
 // then, where those hold no plate, the rest.
 class PlateSearch {
  public:
+  // May share the pixels of `bgr`, which must outlive the search.
   explicit PlateSearch(const cv::Mat& bgr);
 
   // Regions of plate blue, yellow or green, the most plate-like first.
