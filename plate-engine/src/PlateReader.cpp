@@ -213,9 +213,6 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
     return std::any_of(readings.begin(), readings.end(),
                        [](const PlateReading& r) { return r.score >= kSureWholeScore; });
   };
-  // Most plates show their colour: the rest of the search, and the cut
-  // characters, are spent only where none of those reads surely. Each
-  // reader reads some plates the other misses.
   // The likeliest candidates are read first, a few at a time: the network
   // costs the same per crop in any batch.
   const auto readWholeUntilSure = [&](std::span<const PlateCandidate> some) {
@@ -223,6 +220,9 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
     for (std::size_t first = 0; first < some.size() && !sure(); first += kWholeBatch)
       readWhole(bgr, some.subspan(first, std::min(kWholeBatch, some.size() - first)), readings);
   };
+  // Most plates show their colour: the rest of the search, and the cut
+  // characters, are spent only where none of those reads surely. Each
+  // reader reads some plates the other misses.
   PlateSearch search(bgr);
   std::vector<PlateCandidate> candidates = search.byColour();
   readWholeUntilSure(candidates);
