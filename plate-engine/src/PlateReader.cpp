@@ -28,8 +28,9 @@ constexpr double kMinimumWholeScore = 0.56;
 // on fold 0, the car-park scenes and the rendered kinds, reading them as
 // well changed no text.
 constexpr double kSureWholeScore = 0.9;
-// Candidates read whole in one pass of the network.
-constexpr std::size_t kWholeBatch = 4;
+// Candidates read whole in one pass of the network: one, since a pass costs
+// the same per crop in any batch and most pictures' first box reads surely.
+constexpr std::size_t kWholeBatch = 1;
 // A reading this close to the best one, of a plate this much wider, is
 // taken as the picture's own plate.
 constexpr double kNearlyAsGood = 0.1;
@@ -213,8 +214,7 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
     return std::any_of(readings.begin(), readings.end(),
                        [](const PlateReading& r) { return r.score >= kSureWholeScore; });
   };
-  // The likeliest candidates are read first, a few at a time: the network
-  // costs the same per crop in any batch.
+  // The likeliest candidates are read first, until one reads surely.
   const auto readWholeUntilSure = [&](std::span<const PlateCandidate> some) {
     if (!sequences_.loaded()) return;
     for (std::size_t first = 0; first < some.size() && !sure(); first += kWholeBatch)

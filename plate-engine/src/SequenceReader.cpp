@@ -6,6 +6,30 @@
 #include <fstream>
 
 namespace plate {
+namespace {
+
+// A character whose stretch of the crop has less than this share of the
+// typical character's contrast is blank: nearly flat, as a painted-over one
+// (0 on the test picture), while glare leaves a character read surely a
+// third of the typical contrast.
+constexpr double kBlankContrast = 0.2;
+
+// The spread of colour over a character's width around the crop's column
+// `column` of `columns`, in the middle half of its rows (clear of the
+// plate's frame): the largest of the three channels', since a red character
+// on black or white stands out in one channel only.
+double contrastAround(const cv::Mat& bgr, int column, int columns) {
+  const int centre = (2 * column + 1) * bgr.cols / (2 * columns);
+  const int halfWidth = bgr.cols / 24;
+  const cv::Rect stretch =
+      cv::Rect(centre - halfWidth, bgr.rows / 4, 2 * halfWidth, bgr.rows / 2) &
+      cv::Rect(0, 0, bgr.cols, bgr.rows);
+  cv::Scalar mean, deviation;
+  cv::meanStdDev(bgr(stretch), mean, deviation);
+  return std::max({deviation[0], deviation[1], deviation[2]});
+}
+
+}  // namespace
 
 SequenceReader::SequenceReader(const std::string& modelFolder) {
   const std::string model = modelFolder + "/reader.onnx";
@@ -30,15 +54,28 @@ std::vector<std::vector<CharacterGuess>> SequenceReader::read(
     return {};
   const int classes = scores.size[1], columns = scores.size[3];
   std::vector<std::vector<CharacterGuess>> all;
-  for (int n = 0; n < scores.size[0]; ++n)
-    all.push_back(decode(scores.ptr<float>(n), classes, columns));
+  for (int n = 0; n < scores.size[0]; ++n) {
+    const std::vector<Decoded> decoded = decode(scores.ptr<float>(n), classes, columns);
+    const cv::Mat& crop = crops[static_cast<std::size_t>(n)];
+    std::vector<double> contrasts;
+    for (const Decoded& d : decoded) contrasts.push_back(contrastAround(crop, d.column, columns));
+    std::vector<double> sorted = contrasts;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double typical = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    std::vector<CharacterGuess> characters;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      characters.push_back(decoded[i].guess);
+      if (contrasts[i] < kBlankContrast * typical) characters.back().probability = 0;
+    }
+    all.push_back(std::move(characters));
+  }
   return all;
 }
 
 // Scores of one crop, class by class, each a row of its columns.
-std::vector<CharacterGuess> SequenceReader::decode(const float* data, int classes,
-                                                   int columns) const {
-  std::vector<CharacterGuess> characters;
+std::vector<SequenceReader::Decoded> SequenceReader::decode(const float* data, int classes,
+                                                            int columns) const {
+  std::vector<Decoded> characters;
   int previous = 0;
   for (int t = 0; t < columns; ++t) {
     // Softmax over the classes of this column.
@@ -50,9 +87,10 @@ std::vector<CharacterGuess> SequenceReader::decode(const float* data, int classe
     for (int c = 0; c < classes; ++c) sum += std::exp(data[c * columns + t] - top);
     const double probability = 1 / sum;
     if (best != 0 && best == previous) {
-      characters.back().probability = std::max(characters.back().probability, probability);
+      Decoded& last = characters.back();
+      if (probability > last.guess.probability) last = {{last.guess.label, probability}, t};
     } else if (best != 0) {
-      characters.push_back({alphabet_[static_cast<std::size_t>(best - 1)], probability});
+      characters.push_back({{alphabet_[static_cast<std::size_t>(best - 1)], probability}, t});
     }
     previous = best;
   }

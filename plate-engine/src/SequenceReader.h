@@ -25,11 +25,18 @@ class SequenceReader {
   // The characters of each kCropWidth x kCropHeight BGR crop, all read in
   // one pass of the network and decoded greedily: the likeliest class of
   // each column, repeats merged, blanks dropped; a character's probability
-  // is that of its likeliest column.
+  // is that of its likeliest column. A character read where the crop has
+  // far less contrast than at the others is blank (painted over),
+  // whatever the network makes of it: its probability is 0.
   std::vector<std::vector<CharacterGuess>> read(const std::vector<cv::Mat>& crops) const;
 
  private:
-  std::vector<CharacterGuess> decode(const float* scores, int classes, int columns) const;
+  // A character with the column of the crop where it was read likeliest.
+  struct Decoded {
+    CharacterGuess guess;
+    int column = 0;
+  };
+  std::vector<Decoded> decode(const float* scores, int classes, int columns) const;
 
   mutable cv::dnn::Net net_;  // forward() is not const
   std::vector<std::string> alphabet_;

@@ -229,7 +229,7 @@ void writeAlphabet(const fs::path& path) {
 
 int main(int argc, char** argv) {
   std::string dev, ccpd, out;
-  int plates = 6000, fold = 0;
+  int plates = 10000, fold = 0;
   unsigned seed = 11;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--dev")) dev = argv[i + 1];

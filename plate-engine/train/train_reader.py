@@ -60,9 +60,12 @@ class Reader(nn.Module):
             *block(16, 32), nn.MaxPool2d(2),            # 8 x 24
             *block(32, 64), *block(64, 64),
             nn.MaxPool2d((2, 1)),                       # 4 x 24
-            *block(64, 96),
-            *block(96, 96, kernel=(4, 1), padding=0),   # 1 x 24
-            nn.Conv2d(96, classes, 1))
+            *block(64, 128), *block(128, 128),
+            *block(128, 128, kernel=(4, 1), padding=0),  # 1 x 24
+            # Each column sees its neighbours: which character it is
+            # depends on where it stands in the plate.
+            *block(128, 128, kernel=(1, 3), padding=(0, 1)),
+            nn.Conv2d(128, classes, 1))
 
     def forward(self, x):
         return self.body(x)

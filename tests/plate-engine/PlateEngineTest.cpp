@@ -106,7 +106,7 @@ TEST_F(PlateEngine, ReadsEachRenderedPlateWhereItLies) {
 // Every kind is found and its serial read; the shipped reader still takes
 // the province character of three of these pictures for another one.
 TEST_F(PlateEngine, ReadsTheRenderedPlateOfEveryKind) {
-  const std::set<std::string> provinceMisread = {"blue", "yellow-double-row", "consulate"};
+  const std::set<std::string> provinceMisread = {"consulate"};
   const auto all = plate_test::kindSamples();
   ASSERT_FALSE(all.empty());
   for (const Sample& s : all) {
