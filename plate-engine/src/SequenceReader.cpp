@@ -54,22 +54,25 @@ std::vector<std::vector<CharacterGuess>> SequenceReader::read(
     return {};
   const int classes = scores.size[1], columns = scores.size[3];
   std::vector<std::vector<CharacterGuess>> all;
-  for (int n = 0; n < scores.size[0]; ++n) {
-    const std::vector<Decoded> decoded = decode(scores.ptr<float>(n), classes, columns);
-    const cv::Mat& crop = crops[static_cast<std::size_t>(n)];
-    std::vector<double> contrasts;
-    for (const Decoded& d : decoded) contrasts.push_back(contrastAround(crop, d.column, columns));
-    std::vector<double> sorted = contrasts;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    const double typical = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    std::vector<CharacterGuess> characters;
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-      characters.push_back(decoded[i].guess);
-      if (contrasts[i] < kBlankContrast * typical) characters.back().probability = 0;
-    }
-    all.push_back(std::move(characters));
-  }
+  for (int n = 0; n < scores.size[0]; ++n)
+    all.push_back(withFlatOnesBlank(decode(scores.ptr<float>(n), classes, columns),
+                                    crops[static_cast<std::size_t>(n)], columns));
   return all;
+}
+
+std::vector<CharacterGuess> SequenceReader::withFlatOnesBlank(const std::vector<Decoded>& decoded,
+                                                              const cv::Mat& crop, int columns) {
+  std::vector<double> contrasts;
+  for (const Decoded& d : decoded) contrasts.push_back(contrastAround(crop, d.column, columns));
+  std::vector<double> sorted = contrasts;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double typical = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  std::vector<CharacterGuess> characters;
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    characters.push_back(decoded[i].guess);
+    if (contrasts[i] < kBlankContrast * typical) characters.back().probability = 0;
+  }
+  return characters;
 }
 
 // Scores of one crop, class by class, each a row of its columns.

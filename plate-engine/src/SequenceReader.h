@@ -37,6 +37,10 @@ class SequenceReader {
     int column = 0;
   };
   std::vector<Decoded> decode(const float* scores, int classes, int columns) const;
+  // The characters, those read on a nearly flat stretch of the crop with
+  // probability 0.
+  static std::vector<CharacterGuess> withFlatOnesBlank(const std::vector<Decoded>& decoded,
+                                                       const cv::Mat& crop, int columns);
 
   mutable cv::dnn::Net net_;  // forward() is not const
   std::vector<std::string> alphabet_;
