@@ -1,8 +1,19 @@
 #include "PlateAlphabet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace plate {
+
+void blankLowContrast(std::vector<CharacterGuess>& guesses, const std::vector<double>& contrasts,
+                      double share) {
+  if (contrasts.empty()) return;
+  std::vector<double> sorted = contrasts;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double typical = sorted[sorted.size() / 2];
+  for (std::size_t i = 0; i < guesses.size() && i < contrasts.size(); ++i)
+    if (contrasts[i] < share * typical) guesses[i].probability = 0;
+}
 
 const std::vector<std::string>& provinceLabels() {
   static const std::vector<std::string> labels = splitCharacters(

@@ -14,6 +14,12 @@ struct CharacterGuess {
   double probability = 0;
 };
 
+// A character whose contrast (contrasts[i], guesses[i]'s) is below `share`
+// of the median character's holds no readable character, whatever it was
+// read as: its probability becomes 0.
+void blankLowContrast(std::vector<CharacterGuess>& guesses, const std::vector<double>& contrasts,
+                      double share);
+
 // The province characters, in class order of the province classifier.
 const std::vector<std::string>& provinceLabels();
 

@@ -95,29 +95,21 @@ void PlateReader::setFallbackProvince(std::string utf8Character) {
 std::optional<PlateReading> PlateReader::readCharacters(
     const std::vector<cv::Mat>& characters, PlateColour colour) const {
   if (characters.empty()) return std::nullopt;
-  // A cell with far less contrast than the others holds no readable
-  // character (worn off, covered, or blurred away), whatever it is
-  // classified as.
-  std::vector<double> contrasts;
-  for (const cv::Mat& cell : characters) {
-    cv::Scalar mean, deviation;
-    cv::meanStdDev(cell, mean, deviation);
-    contrasts.push_back(deviation[0]);
-  }
-  std::vector<double> sorted = contrasts;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const double typicalContrast = sorted[sorted.size() / 2];
-
   std::vector<CharacterGuess> guesses;
+  std::vector<double> contrasts;
   for (int i = 0; i < static_cast<int>(characters.size()); ++i) {
     const Slot slot = slotAt(i, colour);
     CharacterGuess guess = slot == Slot::Province
                                ? provinces_.classify(characters[i], slot)
                                : characters_.classify(characters[i], slot);
     if (guess.label.empty()) return std::nullopt;
-    if (contrasts[i] < kBlankContrast * typicalContrast) guess.probability = 0;
     guesses.push_back(std::move(guess));
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(characters[i], mean, deviation);
+    contrasts.push_back(deviation[0]);
   }
+  // A cell worn off, covered, or blurred away.
+  blankLowContrast(guesses, contrasts, kBlankContrast);
   return fromGuesses(std::move(guesses), colour);
 }
 

@@ -62,16 +62,13 @@ std::vector<std::vector<CharacterGuess>> SequenceReader::read(
 
 std::vector<CharacterGuess> SequenceReader::withFlatOnesBlank(const std::vector<Decoded>& decoded,
                                                               const cv::Mat& crop, int columns) {
-  std::vector<double> contrasts;
-  for (const Decoded& d : decoded) contrasts.push_back(contrastAround(crop, d.column, columns));
-  std::vector<double> sorted = contrasts;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const double typical = sorted.empty() ? 0 : sorted[sorted.size() / 2];
   std::vector<CharacterGuess> characters;
-  for (std::size_t i = 0; i < decoded.size(); ++i) {
-    characters.push_back(decoded[i].guess);
-    if (contrasts[i] < kBlankContrast * typical) characters.back().probability = 0;
+  std::vector<double> contrasts;
+  for (const Decoded& d : decoded) {
+    characters.push_back(d.guess);
+    contrasts.push_back(contrastAround(crop, d.column, columns));
   }
+  blankLowContrast(characters, contrasts, kBlankContrast);
   return characters;
 }
 
@@ -91,7 +88,10 @@ std::vector<SequenceReader::Decoded> SequenceReader::decode(const float* data, i
     const double probability = 1 / sum;
     if (best != 0 && best == previous) {
       Decoded& last = characters.back();
-      if (probability > last.guess.probability) last = {{last.guess.label, probability}, t};
+      if (probability > last.guess.probability) {
+        last.guess.probability = probability;
+        last.column = t;
+      }
     } else if (best != 0) {
       characters.push_back({{alphabet_[static_cast<std::size_t>(best - 1)], probability}, t});
     }

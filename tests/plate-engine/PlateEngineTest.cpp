@@ -104,7 +104,7 @@ TEST_F(PlateEngine, ReadsEachRenderedPlateWhereItLies) {
 }
 
 // Every kind is found and its serial read; the shipped reader still takes
-// the province character of three of these pictures for another one.
+// the province character of the consulate picture for another one.
 TEST_F(PlateEngine, ReadsTheRenderedPlateOfEveryKind) {
   const std::set<std::string> provinceMisread = {"consulate"};
   const auto all = plate_test::kindSamples();
