@@ -51,6 +51,12 @@ cv::Mat plateCrop(const cv::Mat& bgr, const PlateCorners& corners) {
   return upright(bgr, corners, cv::Size(kCropWidth, kCropHeight));
 }
 
+cv::Rect plateAreaOfCrop() {
+  const int left = static_cast<int>(std::ceil(kMarginAcross * kCropWidth));
+  const int top = static_cast<int>(std::ceil(kMarginAlong * kCropHeight));
+  return {left, top, kCropWidth - 2 * left, kCropHeight - 2 * top};
+}
+
 cv::Mat twoRowPlateCrop(const cv::Mat& bgr, const PlateCorners& corners) {
   // The upper row holds 75 of the plate's 220 mm; the rows overlap a little
   // in the cut, as a box may be off. Two of the seven characters stand in

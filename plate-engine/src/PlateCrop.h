@@ -22,6 +22,9 @@ PlateCorners cornersOf(const cv::RotatedRect& box);
 // shows every character.
 cv::Mat plateCrop(const cv::Mat& bgr, const PlateCorners& corners);
 
+// Where a plateCrop shows the plate itself, inside the margins.
+cv::Rect plateAreaOfCrop();
+
 // The same size and margins for a double-row plate: its upper row (the top
 // third) and its lower row side by side, so that the characters stand in
 // reading order from left to right.

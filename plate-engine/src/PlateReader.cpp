@@ -40,8 +40,11 @@ constexpr int kMinimumPlateWidth = 30;
 // Below this width to height a box may be a double-row plate (440 x 220 mm;
 // a single-row one is 440 x 140).
 constexpr double kMostlyTwoRows = 2.6;
-// The median brightness below which a crop may be a black plate.
+// A black plate's ground is darker than this, and covers at least this
+// share of the plate even where bold white characters and glare take the
+// rest.
 constexpr int kDarkGround = 100;
+constexpr double kDarkShare = 0.3;
 
 Slot slotAt(int position, PlateColour colour) {
   if (position == 0) return Slot::Province;
@@ -68,14 +71,16 @@ double plateColourShare(const cv::Mat& bgr, const cv::Rect& bounds) {
 // stamp also shows: it is taken only from a dark crop.
 bool mustLookDark(std::optional<PlateKind> kind) { return kind == PlateKind::BlackEmbassy; }
 
-// Most of a plate is its ground: a crop whose median brightness is high
-// has no black ground (white digits of a date stamp on a bright scene).
+// White digits of a date stamp on a bright scene have no black ground. The
+// margins are left out: a box a little too large takes in a bright car.
 bool looksDark(const cv::Mat& crop) {
   cv::Mat grey;
-  cv::cvtColor(crop, grey, cv::COLOR_BGR2GRAY);
+  cv::cvtColor(crop(plateAreaOfCrop()), grey, cv::COLOR_BGR2GRAY);
   std::vector<uchar> values(grey.begin<uchar>(), grey.end<uchar>());
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2] < kDarkGround;
+  const auto darkest =
+      values.begin() + static_cast<long>(kDarkShare * static_cast<double>(values.size()));
+  std::nth_element(values.begin(), darkest, values.end());
+  return *darkest < kDarkGround;
 }
 
 }  // namespace

@@ -123,6 +123,15 @@ TEST_F(PlateEngine, ReadsTheRenderedPlateOfEveryKind) {
   }
 }
 
+// A black plate on a pale car, its box taking in some of the car around it:
+// the plate's own ground is dark, so its embassy text is taken. The picture
+// is cut from embassy-31.jpg of plate-render-set's default seed.
+TEST_F(PlateEngine, ReadsAnEmbassyPlateOnAPaleCar) {
+  const Outcome o = readFile(kData + "/embassy-on-a-pale-car.jpg", 4);
+  EXPECT_EQ(o.text, "使506839");
+  EXPECT_TRUE(cv::Rect(100, 64, 169, 57).contains(o.centre()));
+}
+
 TEST_F(PlateEngine, OpensAGbkPathByItsUtf8NameOnDisk) {
   const Sample s = samples().front();
   const fs::path copy = scratch() / (s.text + ".jpg");
