@@ -3,7 +3,7 @@ whole plate crop (the engine's plateCrop) into characters with CTC, and
 exports it as ONNX for OpenCV's dnn module.
 
     train_reader.py --crops <plate-reader-crops folder> --out <model folder>
-                    [--minutes M] [--seed S]
+                    [--minutes M] [--seed S] [--province-cap N] [--checkpoint F]
 
 Only plain layers (Conv, BatchNorm, ReLU, MaxPool), a fixed input of
 1 x 3 x 32 x 96 (BGR scaled to 0..1), and an output of N x classes x 1 x 24
@@ -18,6 +18,7 @@ import os
 import random
 import sys
 import time
+from collections import Counter
 
 import cv2
 import numpy as np
@@ -131,6 +132,34 @@ def describe(shares):
     return f"plates {100 * shares[0]:.1f} %, non-plates empty {100 * shares[1]:.1f} %"
 
 
+def sampling_weights(targets, photos, photo_repeats, province_cap):
+    """How often each crop is seen per epoch. The photographs are fewer than
+    the rendered plates and closer to what the engine reads, so each is seen
+    photo_repeats times. Most of them are of one province: with a
+    province_cap, each province's plates weigh at most that many crops
+    (times photo_repeats), and the photographs' plates are then scaled
+    together so that they weigh as much as before."""
+    weights = [float(photo_repeats) if photo else 1.0 for photo in photos]
+    if province_cap <= 0:
+        return weights
+    plates = [i for i, (target, photo) in enumerate(zip(targets, photos)) if photo and target]
+    counts = Counter(targets[i][0] for i in plates)
+    for i in plates:
+        weights[i] *= min(1.0, province_cap / counts[targets[i][0]])
+    scale = photo_repeats * len(plates) / sum(weights[i] for i in plates)
+    for i in plates:
+        weights[i] *= scale
+    return weights
+
+
+def epoch_order(weights):
+    """Crop indices for one epoch, each weight rounded at random, shuffled."""
+    order = [i for i, weight in enumerate(weights)
+             for _ in range(int(weight) + (random.random() < weight - int(weight)))]
+    random.shuffle(order)
+    return order
+
+
 def check_export(model, path, images):
     """OpenCV must read the exported file as PyTorch computes it."""
     net = cv2.dnn.readNetFromONNX(path)
@@ -154,6 +183,10 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--photo-repeats", type=int, default=3,
                         help="how often each photograph's crop is seen per rendered one")
+    parser.add_argument("--province-cap", type=int, default=0,
+                        help="photograph plates of one province weigh at most this many "
+                             "crops (0: no cap)")
+    parser.add_argument("--checkpoint", help="also save the PyTorch weights here")
     args = parser.parse_args()
     torch.set_num_threads(2)
     torch.manual_seed(args.seed)
@@ -172,12 +205,13 @@ def main():
     budget = args.minutes * 60
     began = time.time()
     batch_size = 64
-    # The photographs are fewer than the rendered plates and closer to what
-    # the engine reads, so each is seen more often.
-    order = [i for i, photo in enumerate(photos) for _ in range(args.photo_repeats if photo else 1)]
+    weights = sampling_weights(train_targets, photos, args.photo_repeats, args.province_cap)
+    seen = [w for w, t, photo in zip(weights, train_targets, photos) if photo and t]
+    print(f"each photograph's plate seen {min(seen):.2f} to {max(seen):.2f} times an epoch",
+          flush=True)
     epoch = 0
     while time.time() - began < budget:
-        random.shuffle(order)
+        order = epoch_order(weights)
         total, batches = 0.0, 0
         for start in range(0, len(order) - batch_size + 1, batch_size):
             elapsed = time.time() - began
@@ -211,6 +245,8 @@ def main():
     with open(os.path.join(args.out, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(alphabet) + "\n")
     check_export(model, path, test_images[:8])
+    if args.checkpoint:
+        torch.save(model.state_dict(), args.checkpoint)
     print(f"held out, {len(test_targets)} crops: "
           f"{describe(accuracy(model, test_images, test_targets))}")
 
