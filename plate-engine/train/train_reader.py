@@ -207,8 +207,9 @@ def main():
     batch_size = 64
     weights = sampling_weights(train_targets, photos, args.photo_repeats, args.province_cap)
     seen = [w for w, t, photo in zip(weights, train_targets, photos) if photo and t]
-    print(f"each photograph's plate seen {min(seen):.2f} to {max(seen):.2f} times an epoch",
-          flush=True)
+    if seen:
+        print(f"each photograph's plate seen {min(seen):.2f} to {max(seen):.2f} times an epoch",
+              flush=True)
     epoch = 0
     while time.time() - began < budget:
         order = epoch_order(weights)
