@@ -174,7 +174,7 @@ void PlateReader::readSegmented(const cv::Mat& bgr, const PlateCandidate& candid
 }
 
 void PlateReader::readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> candidates,
-                            std::vector<PlateReading>& readings) const {
+                            std::size_t network, std::vector<PlateReading>& readings) const {
   struct Cut {
     cv::Rect bounds;
     bool twoRows;
@@ -195,7 +195,7 @@ void PlateReader::readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> 
       crops.push_back(twoRowPlateCrop(bgr, corners));
     }
   }
-  auto read = sequences_.read(crops);
+  auto read = sequences_.read(network, crops);
   for (std::size_t i = 0; i < read.size(); ++i) {
     auto reading = fromSequence(std::move(read[i]), cuts[i].twoRows);
     if (!reading || reading->score < kMinimumWholeScore) continue;
@@ -212,21 +212,26 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
                        [](const PlateReading& r) { return r.score >= kSureWholeScore; });
   };
   // The likeliest candidates are read first, until one reads surely.
-  const auto readWholeUntilSure = [&](std::span<const PlateCandidate> some) {
-    if (!sequences_.loaded()) return;
+  const auto readWholeUntilSure = [&](std::span<const PlateCandidate> some,
+                                      std::size_t network) {
     for (std::size_t first = 0; first < some.size() && !sure(); first += kWholeBatch)
-      readWhole(bgr, some.subspan(first, std::min(kWholeBatch, some.size() - first)), readings);
+      readWhole(bgr, some.subspan(first, std::min(kWholeBatch, some.size() - first)), network,
+                readings);
   };
   // Most plates show their colour: the rest of the search, and the cut
   // characters, are spent only where none of those reads surely. Each
-  // reader reads some plates the other misses.
+  // reader reads some plates the other misses. The first network is the
+  // surest on photographs: the later ones read only a picture where it
+  // read nothing.
   PlateSearch search(bgr);
   std::vector<PlateCandidate> candidates = search.byColour();
-  readWholeUntilSure(candidates);
+  if (sequences_.loaded()) readWholeUntilSure(candidates, 0);
   if (!sure()) {
     const auto others = search.byEdgesAndFaintColour(candidates);
-    readWholeUntilSure(others);
+    if (sequences_.loaded()) readWholeUntilSure(others, 0);
     candidates.insert(candidates.end(), others.begin(), others.end());
+    for (std::size_t network = 1; network < sequences_.networks() && readings.empty(); ++network)
+      readWholeUntilSure(candidates, network);
     if (!sure())
       for (const PlateCandidate& candidate : candidates) readSegmented(bgr, candidate, readings);
   }

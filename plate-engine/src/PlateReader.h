@@ -41,8 +41,9 @@ class PlateReader {
  private:
   void readSegmented(const cv::Mat& bgr, const PlateCandidate& candidate,
                      std::vector<PlateReading>& readings) const;
+  // The candidates read whole by sequence network `network`.
   void readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> candidates,
-                 std::vector<PlateReading>& readings) const;
+                 std::size_t network, std::vector<PlateReading>& readings) const;
   std::optional<PlateReading> readCharacters(
       const std::vector<cv::Mat>& characters, PlateColour colour) const;
   // A reading of seven cut characters, each allowed at its place.

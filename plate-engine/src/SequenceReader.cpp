@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace plate {
 namespace {
@@ -29,30 +30,57 @@ double contrastAround(const cv::Mat& bgr, int column, int columns) {
   return std::max({deviation[0], deviation[1], deviation[2]});
 }
 
+// The network's scores (crops x classes x 1 x columns) made likelihoods in
+// place: a softmax over the classes of each crop's column.
+void softmaxOverClasses(cv::Mat& scores) {
+  const int classes = scores.size[1], columns = scores.size[3];
+  for (int n = 0; n < scores.size[0]; ++n) {
+    float* data = scores.ptr<float>(n);
+    for (int t = 0; t < columns; ++t) {
+      float top = data[t];
+      for (int c = 1; c < classes; ++c) top = std::max(top, data[c * columns + t]);
+      double sum = 0;
+      for (int c = 0; c < classes; ++c) sum += std::exp(data[c * columns + t] - top);
+      for (int c = 0; c < classes; ++c)
+        data[c * columns + t] = static_cast<float>(std::exp(data[c * columns + t] - top) / sum);
+    }
+  }
+}
+
 }  // namespace
 
 SequenceReader::SequenceReader(const std::string& modelFolder) {
-  const std::string model = modelFolder + "/reader.onnx";
   std::ifstream names(modelFolder + "/reader-alphabet.txt", std::ios::binary);
-  if (!names || !std::filesystem::exists(model)) return;
+  if (!names) return;
   for (std::string line; std::getline(names, line);)
     if (!line.empty()) alphabet_.push_back(line);
-  try {
-    net_ = cv::dnn::readNetFromONNX(model);
-  } catch (const cv::Exception&) {
-    net_ = cv::dnn::Net();
+  // reader.onnx, then reader-2.onnx and on while they are there: networks
+  // of the same classes, trained apart, in the order they are consulted.
+  for (int n = 1;; ++n) {
+    const std::string model =
+        modelFolder + (n == 1 ? "/reader.onnx" : "/reader-" + std::to_string(n) + ".onnx");
+    if (!std::filesystem::exists(model)) break;
+    try {
+      nets_.push_back(cv::dnn::readNetFromONNX(model));
+    } catch (const cv::Exception&) {
+      nets_.clear();
+      return;
+    }
   }
 }
 
 std::vector<std::vector<CharacterGuess>> SequenceReader::read(
-    const std::vector<cv::Mat>& crops) const {
-  if (net_.empty() || crops.empty()) return {};
-  net_.setInput(cv::dnn::blobFromImages(crops, 1 / 255.0));
-  const cv::Mat scores = net_.forward();  // crops x classes x 1 x columns
+    std::size_t network, const std::vector<cv::Mat>& crops) const {
+  if (network >= nets_.size() || crops.empty()) return {};
+  cv::dnn::Net& net = nets_[network];
+  net.setInput(cv::dnn::blobFromImages(crops, 1 / 255.0));
+  cv::Mat scores = net.forward();  // crops x classes x 1 x columns
+  const int classes = static_cast<int>(alphabet_.size()) + 1;
   if (scores.dims != 4 || scores.size[0] != static_cast<int>(crops.size()) ||
-      scores.size[1] != static_cast<int>(alphabet_.size()) + 1)
+      scores.size[1] != classes)
     return {};
-  const int classes = scores.size[1], columns = scores.size[3];
+  softmaxOverClasses(scores);
+  const int columns = scores.size[3];
   std::vector<std::vector<CharacterGuess>> all;
   for (int n = 0; n < scores.size[0]; ++n)
     all.push_back(withFlatOnesBlank(decode(scores.ptr<float>(n), classes, columns),
@@ -72,20 +100,16 @@ std::vector<CharacterGuess> SequenceReader::withFlatOnesBlank(const std::vector<
   return characters;
 }
 
-// Scores of one crop, class by class, each a row of its columns.
-std::vector<SequenceReader::Decoded> SequenceReader::decode(const float* data, int classes,
+// Likelihoods of one crop, class by class, each a row of its columns.
+std::vector<SequenceReader::Decoded> SequenceReader::decode(const float* likelihoods, int classes,
                                                             int columns) const {
   std::vector<Decoded> characters;
   int previous = 0;
   for (int t = 0; t < columns; ++t) {
-    // Softmax over the classes of this column.
     int best = 0;
-    float top = data[t];
     for (int c = 1; c < classes; ++c)
-      if (data[c * columns + t] > top) top = data[c * columns + t], best = c;
-    double sum = 0;
-    for (int c = 0; c < classes; ++c) sum += std::exp(data[c * columns + t] - top);
-    const double probability = 1 / sum;
+      if (likelihoods[c * columns + t] > likelihoods[best * columns + t]) best = c;
+    const double probability = likelihoods[best * columns + t];
     if (best != 0 && best == previous) {
       Decoded& last = characters.back();
       if (probability > last.guess.probability) {

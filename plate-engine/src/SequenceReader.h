@@ -16,19 +16,25 @@ namespace plate {
 
 class SequenceReader {
  public:
-  // Loads reader.onnx and reader-alphabet.txt (the classes after the blank,
-  // one a line) from the folder; without them, loaded() is false.
+  // Loads reader-alphabet.txt (the classes after the blank, one a line) and
+  // reader.onnx from the folder, and reader-2.onnx, reader-3.onnx ... while
+  // they are there; without the first two, loaded() is false.
   explicit SequenceReader(const std::string& modelFolder);
 
-  bool loaded() const { return !net_.empty(); }
+  bool loaded() const { return !nets_.empty(); }
 
-  // The characters of each kCropWidth x kCropHeight BGR crop, all read in
-  // one pass of the network and decoded greedily: the likeliest class of
-  // each column, repeats merged, blanks dropped; a character's probability
-  // is that of its likeliest column. A character read where the crop has
-  // far less contrast than at the others is blank (painted over),
-  // whatever the network makes of it: its probability is 0.
-  std::vector<std::vector<CharacterGuess>> read(const std::vector<cv::Mat>& crops) const;
+  // The networks found: reader.onnx, then reader-2.onnx ...
+  std::size_t networks() const { return nets_.size(); }
+
+  // The characters of each kCropWidth x kCropHeight BGR crop as network
+  // `network` (0 for reader.onnx) reads them, all in one pass, decoded
+  // greedily: the likeliest class of each column, repeats merged, blanks
+  // dropped; a character's probability is that of its likeliest column. A
+  // character read where the crop has far less contrast than at the others
+  // is blank (painted over), whatever the network makes of it: its
+  // probability is 0.
+  std::vector<std::vector<CharacterGuess>> read(std::size_t network,
+                                                const std::vector<cv::Mat>& crops) const;
 
  private:
   // A character with the column of the crop where it was read likeliest.
@@ -36,13 +42,13 @@ class SequenceReader {
     CharacterGuess guess;
     int column = 0;
   };
-  std::vector<Decoded> decode(const float* scores, int classes, int columns) const;
+  std::vector<Decoded> decode(const float* likelihoods, int classes, int columns) const;
   // The characters, those read on a nearly flat stretch of the crop with
   // probability 0.
   static std::vector<CharacterGuess> withFlatOnesBlank(const std::vector<Decoded>& decoded,
                                                        const cv::Mat& crop, int columns);
 
-  mutable cv::dnn::Net net_;  // forward() is not const
+  mutable std::vector<cv::dnn::Net> nets_;  // forward() is not const
   std::vector<std::string> alphabet_;
 };
 

@@ -4,6 +4,7 @@ exports it as ONNX for OpenCV's dnn module.
 
     train_reader.py --crops <plate-reader-crops folder> --out <model folder>
                     [--minutes M] [--seed S] [--province-cap N] [--checkpoint F]
+                    [--name reader-2.onnx]
 
 Only plain layers (Conv, BatchNorm, ReLU, MaxPool), a fixed input of
 1 x 3 x 32 x 96 (BGR scaled to 0..1), and an output of N x classes x 1 x 24
@@ -187,6 +188,9 @@ def main():
                         help="photograph plates of one province weigh at most this many "
                              "crops (0: no cap)")
     parser.add_argument("--checkpoint", help="also save the PyTorch weights here")
+    parser.add_argument("--name", default="reader.onnx",
+                        help="the network's file in --out (the engine reads reader.onnx, "
+                             "reader-2.onnx and on)")
     args = parser.parse_args()
     torch.set_num_threads(2)
     torch.manual_seed(args.seed)
@@ -239,7 +243,7 @@ def main():
               f"{(time.time() - began) / 60:.1f} min", flush=True)
 
     os.makedirs(args.out, exist_ok=True)
-    path = os.path.join(args.out, "reader.onnx")
+    path = os.path.join(args.out, args.name)
     model.eval()
     torch.onnx.export(model, torch.zeros(1, 3, HEIGHT, WIDTH), path, opset_version=11,
                       input_names=["plate"], output_names=["classes"])

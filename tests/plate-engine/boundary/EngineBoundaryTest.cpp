@@ -91,14 +91,15 @@ plate::CharacterGuess __wrap__ZNK5plate19CharacterClassifier8classifyERKN2cv3Mat
 
 // A member function: the object comes first.
 std::vector<std::vector<plate::CharacterGuess>>
-__real__ZNK5plate14SequenceReader4readERKSt6vectorIN2cv3MatESaIS3_EE(
-    const plate::SequenceReader*, const std::vector<cv::Mat>&);
+__real__ZNK5plate14SequenceReader4readEmRKSt6vectorIN2cv3MatESaIS3_EE(
+    const plate::SequenceReader*, std::size_t, const std::vector<cv::Mat>&);
 std::vector<std::vector<plate::CharacterGuess>>
-__wrap__ZNK5plate14SequenceReader4readERKSt6vectorIN2cv3MatESaIS3_EE(
-    const plate::SequenceReader* self, const std::vector<cv::Mat>& crops) {
+__wrap__ZNK5plate14SequenceReader4readEmRKSt6vectorIN2cv3MatESaIS3_EE(
+    const plate::SequenceReader* self, std::size_t network, const std::vector<cv::Mat>& crops) {
   maybeThrow("sequence reader");
   if (sequenceReaderSilent) return {};
-  return __real__ZNK5plate14SequenceReader4readERKSt6vectorIN2cv3MatESaIS3_EE(self, crops);
+  return __real__ZNK5plate14SequenceReader4readEmRKSt6vectorIN2cv3MatESaIS3_EE(self, network,
+                                                                               crops);
 }
 
 }  // extern "C"
