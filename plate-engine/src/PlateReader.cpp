@@ -214,6 +214,7 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   // The likeliest candidates are read first, until one reads surely.
   const auto readWholeUntilSure = [&](std::span<const PlateCandidate> some,
                                       std::size_t network) {
+    if (network >= sequences_.networks()) return;
     for (std::size_t first = 0; first < some.size() && !sure(); first += kWholeBatch)
       readWhole(bgr, some.subspan(first, std::min(kWholeBatch, some.size() - first)), network,
                 readings);
@@ -225,10 +226,10 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   // read nothing.
   PlateSearch search(bgr);
   std::vector<PlateCandidate> candidates = search.byColour();
-  if (sequences_.loaded()) readWholeUntilSure(candidates, 0);
+  readWholeUntilSure(candidates, 0);
   if (!sure()) {
     const auto others = search.byEdgesAndFaintColour(candidates);
-    if (sequences_.loaded()) readWholeUntilSure(others, 0);
+    readWholeUntilSure(others, 0);
     candidates.insert(candidates.end(), others.begin(), others.end());
     for (std::size_t network = 1; network < sequences_.networks() && readings.empty(); ++network)
       readWholeUntilSure(candidates, network);

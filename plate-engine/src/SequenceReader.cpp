@@ -40,9 +40,13 @@ void softmaxOverClasses(cv::Mat& scores) {
       float top = data[t];
       for (int c = 1; c < classes; ++c) top = std::max(top, data[c * columns + t]);
       double sum = 0;
-      for (int c = 0; c < classes; ++c) sum += std::exp(data[c * columns + t] - top);
+      for (int c = 0; c < classes; ++c) {
+        float& score = data[c * columns + t];
+        score = std::exp(score - top);
+        sum += score;
+      }
       for (int c = 0; c < classes; ++c)
-        data[c * columns + t] = static_cast<float>(std::exp(data[c * columns + t] - top) / sum);
+        data[c * columns + t] = static_cast<float>(data[c * columns + t] / sum);
     }
   }
 }
