@@ -81,7 +81,8 @@ void collect(const cv::Mat& mask, const cv::Mat& hsv, std::optional<PlateColour>
     const double width = box.size.width, height = box.size.height;
     if (height < 5) continue;
     const double aspect = width / height;
-    if (aspect < 1.8 || aspect > 7.0) continue;
+    // A double-row plate is twice as wide as high, less seen from aside.
+    if (aspect < 1.5 || aspect > 7.0) continue;
     if (std::abs(box.angle) > 35) continue;
     const double fill = area / (width * height);
     if (fill < 0.45) continue;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <string>
@@ -54,6 +55,20 @@ TEST(PlateSearch, FindsPlatesOfPlateColourFirstAndTheRestAfter) {
       all.push_back(candidate.box.center);
     EXPECT_EQ(all, both);
   }
+}
+
+// A double-row plate is 2 to 1; seen from aside, its box is narrower.
+TEST(PlateSearch, FindsADoubleRowPlateSeenFromTheSide) {
+  cv::Mat picture(300, 400, CV_8UC3, cv::Scalar::all(110));
+  const cv::Rect plate(120, 100, 150, 95);
+  cv::rectangle(picture, plate, cv::Scalar(0, 200, 230), cv::FILLED);  // yellow, BGR
+  // Two small characters above, five large ones below.
+  for (const int x : {165, 205})
+    cv::rectangle(picture, {x, 108, 18, 22}, cv::Scalar::all(20), cv::FILLED);
+  for (int i = 0; i < 5; ++i)
+    cv::rectangle(picture, {128 + 28 * i, 140, 20, 44}, cv::Scalar::all(20), cv::FILLED);
+  plate::PlateSearch search(picture);
+  EXPECT_TRUE(coversPlate(search.byColour(), plate));
 }
 
 TEST(PlateSearch, TooSmallAPictureHasNoCandidates) {
