@@ -59,17 +59,24 @@ cv::Rect plateAreaOfCrop() {
 
 cv::Mat twoRowPlateCrop(const cv::Mat& bgr, const PlateCorners& corners) {
   // The upper row holds 75 of the plate's 220 mm; the rows overlap a little
-  // in the cut, as a box may be off. Two of the seven characters stand in
-  // the upper row, so it gets two sevenths of the width.
+  // in the cut, as a box may be off. Its two characters stand between 110
+  // and 330 of the 440 mm: only the middle 60 % of it is kept, the rest
+  // being ground and rivets, and it gets three sevenths of the width, so
+  // that its small characters are not squeezed thin beside the lower row's
+  // five large ones.
   const cv::Mat whole = upright(bgr, corners, cv::Size(kCropWidth * 2, kCropHeight * 3));
   const int plateTop = static_cast<int>(kMarginAlong * static_cast<float>(whole.rows));
   const int plateHeight = whole.rows - 2 * plateTop;
   const int upperEnd = plateTop + plateHeight * 38 / 100;
   const int lowerStart = plateTop + plateHeight * 31 / 100;
-  const int upperWidth = kCropWidth * 2 / 7;
+  const int plateLeft = static_cast<int>(kMarginAcross * static_cast<float>(whole.cols));
+  const int plateWidth = whole.cols - 2 * plateLeft;
+  const cv::Range upperColumns(plateLeft + plateWidth * 20 / 100,
+                               plateLeft + plateWidth * 80 / 100);
+  const int upperWidth = kCropWidth * 3 / 7;
   cv::Mat upper, lower, crop;
-  cv::resize(whole.rowRange(0, upperEnd), upper, cv::Size(upperWidth, kCropHeight), 0, 0,
-             cv::INTER_AREA);
+  cv::resize(whole(cv::Range(0, upperEnd), upperColumns), upper,
+             cv::Size(upperWidth, kCropHeight), 0, 0, cv::INTER_AREA);
   cv::resize(whole.rowRange(lowerStart, whole.rows), lower,
              cv::Size(kCropWidth - upperWidth, kCropHeight), 0, 0, cv::INTER_AREA);
   cv::hconcat(upper, lower, crop);

@@ -222,8 +222,8 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
   // Most plates show their colour: the rest of the search, and the cut
   // characters, are spent only where none of those reads surely. Each
   // reader reads some plates the other misses. The first network is the
-  // surest on photographs: the later ones read only a picture where it
-  // read nothing.
+  // surest on photographs: the later ones read only a picture where
+  // neither it nor the cut characters read anything.
   PlateSearch search(bgr);
   std::vector<PlateCandidate> candidates = search.byColour();
   readWholeUntilSure(candidates, 0);
@@ -231,10 +231,10 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
     const auto others = search.byEdgesAndFaintColour(candidates);
     readWholeUntilSure(others, 0);
     candidates.insert(candidates.end(), others.begin(), others.end());
-    for (std::size_t network = 1; network < sequences_.networks() && readings.empty(); ++network)
-      readWholeUntilSure(candidates, network);
     if (!sure())
       for (const PlateCandidate& candidate : candidates) readSegmented(bgr, candidate, readings);
+    for (std::size_t network = 1; network < sequences_.networks() && readings.empty(); ++network)
+      readWholeUntilSure(candidates, network);
   }
   if (readings.empty()) return std::nullopt;
   const auto best = std::max_element(readings.begin(), readings.end(),

@@ -90,8 +90,15 @@ cv::Rect boundsOf(const PlateCorners& corners) {
   return cv::boundingRect(std::vector<cv::Point2f>(corners.begin(), corners.end()));
 }
 
+// A locator box that leaves part of the plate out (only the green of a
+// new-energy plate, say) is not trained on with the plate's whole text: the
+// reader would learn to make up the characters it cannot see.
+bool holdsPlate(const cv::Rect& box, const cv::Rect& plate) {
+  return overlapRatio(box, plate) > 0.4 && (box & plate).area() >= 0.9 * plate.area();
+}
+
 // The label's crop, jittered copies of it, and the crops of the locator's
-// candidates that overlap the plate.
+// candidates that hold the plate.
 void addPlate(CropFolder& out, const cv::Mat& bgr, const PlateCorners& corners,
               const std::string& text, std::string_view source, int copies,
               bool withCandidates, std::mt19937& random) {
@@ -100,7 +107,7 @@ void addPlate(CropFolder& out, const cv::Mat& bgr, const PlateCorners& corners,
     out.add(plateCrop(bgr, jittered(corners, random)), text, source);
   if (!withCandidates) return;
   for (const PlateCandidate& candidate : findPlateCandidates(bgr))
-    if (overlapRatio(candidate.box.boundingRect(), boundsOf(corners)) > 0.4)
+    if (holdsPlate(candidate.box.boundingRect(), boundsOf(corners)))
       out.add(plateCrop(bgr, cornersOf(candidate.box)), text, source);
 }
 
