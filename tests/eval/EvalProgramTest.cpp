@@ -131,7 +131,9 @@ TEST_F(EvalProgram, ScoresEachKindOfAnswerAndSurvivesACrashAndAHang) {
         "hang.jpg\t浙A22222\n"
         "gone.jpg\t浙A33333\n");
 
-  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--timeout", "0.5", folder().string()});
+  // The timeout bounds the engine's start too: long enough for a sanitizer
+  // build on a busy machine, short enough to wait out the hang.
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--timeout", "2", folder().string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("labels.tsv:5: 'ten' is not a whole number"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("labelled image gone.jpg is not in the folder"), std::string::npos);
@@ -172,7 +174,7 @@ TEST_F(EvalProgram, ScoresEachKindOfAnswerAndSurvivesACrashAndAHang) {
   EXPECT_EQ(imageNamed(engine, "two.jpg")["rect"], json({12, 205, 40, 298}));
   EXPECT_NE(imageNamed(engine, "crash.jpg")["error"].get<std::string>().find("signal 6"),
             std::string::npos);
-  EXPECT_NE(imageNamed(engine, "hang.jpg")["error"].get<std::string>().find("0.5 s"),
+  EXPECT_NE(imageNamed(engine, "hang.jpg")["error"].get<std::string>().find("2 s"),
             std::string::npos);
 
   const json& s = engine["summary"];
