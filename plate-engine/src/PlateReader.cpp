@@ -35,6 +35,10 @@ constexpr std::size_t kWholeBatch = 1;
 // taken as the picture's own plate.
 constexpr double kNearlyAsGood = 0.1;
 constexpr double kMuchWider = 1.5;
+// A box whose crop reads this many characters but no plate's text may lie
+// on part of a plate; this much wider, it may hold the whole.
+constexpr std::size_t kPartOfAPlate = 5;
+constexpr float kWiderBox = 1.3f;
 // Seven characters need a few pixels each: a narrower cut is noise.
 constexpr int kMinimumPlateWidth = 30;
 // Below this width to height a box may be a double-row plate (440 x 220 mm;
@@ -174,10 +178,12 @@ void PlateReader::readSegmented(const cv::Mat& bgr, const PlateCandidate& candid
 }
 
 void PlateReader::readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> candidates,
-                            std::size_t network, std::vector<PlateReading>& readings) const {
+                            std::size_t network, std::vector<PlateReading>& readings,
+                            std::vector<PlateCandidate>* partial) const {
   struct Cut {
     cv::Rect bounds;
     bool twoRows;
+    const PlateCandidate* candidate;
   };
   std::vector<Cut> cuts;
   std::vector<cv::Mat> crops;
@@ -185,19 +191,21 @@ void PlateReader::readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> 
     const cv::Rect bounds = candidate.box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
     if (bounds.width < kMinimumPlateWidth) continue;
     const PlateCorners corners = cornersOf(candidate.box);
-    cuts.push_back({bounds, false});
+    cuts.push_back({bounds, false, &candidate});
     crops.push_back(plateCrop(bgr, corners));
     // A double-row plate is twice as high for its width as a single-row one
     // (the locator's boxes lie along their first axis).
     const cv::Size2f size = candidate.box.size;
     if (size.width < kMostlyTwoRows * size.height) {
-      cuts.push_back({bounds, true});
+      cuts.push_back({bounds, true, &candidate});
       crops.push_back(twoRowPlateCrop(bgr, corners));
     }
   }
   auto read = sequences_.read(network, crops);
   for (std::size_t i = 0; i < read.size(); ++i) {
+    const bool partOfAPlate = !cuts[i].twoRows && read[i].size() >= kPartOfAPlate;
     auto reading = fromSequence(std::move(read[i]), cuts[i].twoRows);
+    if (!reading && partOfAPlate && partial) partial->push_back(*cuts[i].candidate);
     if (!reading || reading->score < kMinimumWholeScore) continue;
     if (mustLookDark(kindOfText(reading->text)) && !looksDark(crops[i])) continue;
     reading->bounds = cuts[i].bounds;
@@ -212,12 +220,13 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
                        [](const PlateReading& r) { return r.score >= kSureWholeScore; });
   };
   // The likeliest candidates are read first, until one reads surely.
+  std::vector<PlateCandidate> partial;
   const auto readWholeUntilSure = [&](std::span<const PlateCandidate> some,
                                       std::size_t network) {
     if (network >= sequences_.networks()) return;
     for (std::size_t first = 0; first < some.size() && !sure(); first += kWholeBatch)
       readWhole(bgr, some.subspan(first, std::min(kWholeBatch, some.size() - first)), network,
-                readings);
+                readings, network == 0 ? &partial : nullptr);
   };
   // Most plates show their colour: the rest of the search, and the cut
   // characters, are spent only where none of those reads surely. Each
@@ -235,6 +244,15 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
       for (const PlateCandidate& candidate : candidates) readSegmented(bgr, candidate, readings);
     for (std::size_t network = 1; network < sequences_.networks() && readings.empty(); ++network)
       readWholeUntilSure(candidates, network);
+    // Last, the boxes that the first network read part of a plate in (the
+    // green of a new-energy plate without its yellow end, a consulate's
+    // plate without its red 领), read again wider.
+    if (readings.empty()) {
+      std::vector<PlateCandidate> wider = std::move(partial);
+      partial.clear();  // read into while the wider boxes are read
+      for (PlateCandidate& candidate : wider) candidate.box.size.width *= kWiderBox;
+      readWholeUntilSure(wider, 0);
+    }
   }
   if (readings.empty()) return std::nullopt;
   const auto best = std::max_element(readings.begin(), readings.end(),

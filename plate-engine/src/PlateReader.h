@@ -41,9 +41,11 @@ class PlateReader {
  private:
   void readSegmented(const cv::Mat& bgr, const PlateCandidate& candidate,
                      std::vector<PlateReading>& readings) const;
-  // The candidates read whole by sequence network `network`.
+  // The candidates read whole by sequence network `network`; those that
+  // read some characters but no plate's text are added to `partial`.
   void readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> candidates,
-                 std::size_t network, std::vector<PlateReading>& readings) const;
+                 std::size_t network, std::vector<PlateReading>& readings,
+                 std::vector<PlateCandidate>* partial) const;
   std::optional<PlateReading> readCharacters(
       const std::vector<cv::Mat>& characters, PlateColour colour) const;
   // A reading of seven cut characters, each allowed at its place.

@@ -35,4 +35,24 @@ TEST(PlateReader, TakesTheNearPlateOverOneFarBehind) {
   EXPECT_EQ(reading->text, "京A8K7N9");
 }
 
+// Rendered scenes (plate-render-set --seed 777) whose plate box leaves an
+// end of the plate out: a consulate's red 领, a large new-energy plate's
+// yellow province and letter.
+TEST(PlateReader, ReadsAPlateWhoseBoxesLeaveAnEndOut) {
+  const struct {
+    const char* file;
+    const char* text;
+  } cases[] = {{"consulate-without-its-end.jpg", "贵W1038领"},
+               {"green-large-without-its-end.jpg", "宁A07045D"}};
+  const plate::PlateReader reader(PLATE_MODELS);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const cv::Mat picture = cv::imread(kData + "/" + c.file);
+    ASSERT_FALSE(picture.empty());
+    const auto reading = reader.read(picture);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->text, c.text);
+  }
+}
+
 }  // namespace
