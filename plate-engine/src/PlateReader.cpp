@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace plate {
 namespace {
@@ -248,8 +249,7 @@ std::optional<PlateReading> PlateReader::read(const cv::Mat& bgr) const {
     // green of a new-energy plate without its yellow end, a consulate's
     // plate without its red 领), read again wider.
     if (readings.empty()) {
-      std::vector<PlateCandidate> wider = std::move(partial);
-      partial.clear();  // read into while the wider boxes are read
+      std::vector<PlateCandidate> wider = std::exchange(partial, {});
       for (PlateCandidate& candidate : wider) candidate.box.size.width *= kWiderBox;
       readWholeUntilSure(wider, 0);
     }
