@@ -138,8 +138,12 @@ PlateSearch::PlateSearch(const cv::Mat& bgr) {
   if (bgr.empty() || bgr.cols < 8 || bgr.rows < 8) return;
   const double reduce =
       std::min(1.0, static_cast<double>(kSearchSide) / std::max(bgr.cols, bgr.rows));
+  // Averaging areas suits strong reductions but costs seven times a linear
+  // resize at the same size; down to half size, linear loses nothing that
+  // the masks and edges need.
   if (reduce < 1)
-    cv::resize(bgr, small_, cv::Size(), reduce, reduce, cv::INTER_AREA);
+    cv::resize(bgr, small_, cv::Size(), reduce, reduce,
+               reduce >= 0.5 ? cv::INTER_LINEAR : cv::INTER_AREA);
   else
     small_ = bgr;
   toPicture_ = 1.0 / reduce;
