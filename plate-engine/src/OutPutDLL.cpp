@@ -4,12 +4,9 @@
 // this file does not include the header, whose declarations leave other
 // engines free of an exception specification.
 #include "Engine.h"
+#include "ProcessSettings.h"
 
 #include "engine/EngineLimits.h"
-
-#include <opencv2/core/utility.hpp>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,13 +27,7 @@ bool loadFailed = false;
 const plate::Engine* engineInstance() {
   if (!theEngine && !loadFailed) {
     try {
-      cv::setNumThreads(1);
-      // A call allocates and frees tens of megabytes of pictures and masks.
-      // Without spare room at the top of the heap, glibc's bookkeeping made
-      // every call a few milliseconds slower once a second sequence network
-      // was loaded (it is not the network's own time); 64 MB of it keeps
-      // both as fast as one.
-      mallopt(M_TOP_PAD, 64 << 20);
+      plate::useEngineProcessSettings();
       auto engine = std::make_unique<plate::Engine>(plate::modelFolderBesideLibrary());
       engine->setProvincePrefix(provincePrefix);
       theEngine = std::move(engine);

@@ -4,10 +4,10 @@
 // (default: the rendered test pictures).
 #include "Engine.h"
 #include "Picture.h"
+#include "ProcessSettings.h"
 #include "platform/gbk/Gbk.h"
 
 #include <benchmark/benchmark.h>
-#include <opencv2/core/utility.hpp>
 
 #include <time.h>
 
@@ -94,7 +94,8 @@ BENCHMARK(Recognise)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  cv::setNumThreads(1);
+  // As the library sets the process up at its first call.
+  plate::useEngineProcessSettings();
   if (photos().empty()) return 1;
   engine();
   benchmark::Initialize(&argc, argv);
