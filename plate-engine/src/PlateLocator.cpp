@@ -70,6 +70,35 @@ PlateColour colourOf(const cv::Mat& hsv, const cv::RotatedRect& box) {
                                                     : PlateColour::Blue;
 }
 
+// A new-energy plate is more than its green: a small car's fades to white
+// at the top, a large vehicle's has its province and letter on yellow at the
+// left end (136 of its 480 mm). A green region much wider than a whole plate
+// (480 x 140 mm) is grown upwards to a plate's height, one much narrower is
+// grown leftwards by the yellow end.
+constexpr float kNewEnergyAspect = 480.0f / 140.0f;
+constexpr float kWiderThanNewEnergy = 3.9f, kNarrowerThanNewEnergy = 3.0f;
+constexpr float kGreenOfLargeNewEnergy = 344.0f / 480.0f;
+
+std::optional<cv::RotatedRect> wholeNewEnergyPlate(cv::RotatedRect green) {
+  const float aspect = green.size.width / green.size.height;
+  const float radians = green.angle * static_cast<float>(CV_PI / 180);
+  const cv::Point2f along(std::cos(radians), std::sin(radians));
+  const cv::Point2f up(along.y, -along.x);
+  if (aspect > kWiderThanNewEnergy) {
+    const float grown = green.size.width / kNewEnergyAspect - green.size.height;
+    green.center += up * (grown / 2);
+    green.size.height += grown;
+    return green;
+  }
+  if (aspect < kNarrowerThanNewEnergy) {
+    const float grown = green.size.width * (1 / kGreenOfLargeNewEnergy - 1);
+    green.center -= along * (grown / 2);
+    green.size.width += grown;
+    return green;
+  }
+  return std::nullopt;
+}
+
 void collect(const cv::Mat& mask, const cv::Mat& hsv, std::optional<PlateColour> known,
              double toPicture, std::vector<ScoredCandidate>& out) {
   std::vector<std::vector<cv::Point>> contours;
@@ -92,7 +121,12 @@ void collect(const cv::Mat& mask, const cv::Mat& hsv, std::optional<PlateColour>
                               box.size * static_cast<float>(toPicture),
                               box.angle);
     const PlateColour colour = known ? *known : colourOf(hsv, box);
-    out.push_back({{inPicture, colour}, shape * fill * std::sqrt(area)});
+    const double score = shape * fill * std::sqrt(area);
+    out.push_back({{inPicture, colour}, score});
+    // Read right after the green it was grown from.
+    if (colour == PlateColour::Green)
+      if (const auto whole = wholeNewEnergyPlate(inPicture))
+        out.push_back({{*whole, colour}, 0.99 * score});
   }
 }
 

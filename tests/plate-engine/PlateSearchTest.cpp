@@ -71,6 +71,36 @@ TEST(PlateSearch, FindsADoubleRowPlateSeenFromTheSide) {
   EXPECT_TRUE(coversPlate(search.byColour(), plate));
 }
 
+// The green mask takes only part of a new-energy plate: a small car's
+// plate fades to white at the top, a large vehicle's has a yellow left end.
+TEST(PlateSearch, FindsTheWholeOfANewEnergyPlate) {
+  const cv::Scalar green(90, 200, 40), paleTop(235, 250, 230), yellow(0, 200, 230);  // BGR
+  struct Case {
+    std::string name;
+    cv::Rect notGreen;  // of the plate below
+  };
+  const cv::Rect plate(100, 100, 240, 70);
+  const std::vector<Case> cases = {
+      {"small car, pale top", {100, 100, 240, 25}},
+      {"large vehicle, yellow end", {100, 100, 68, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cv::Mat picture(300, 440, CV_8UC3, cv::Scalar::all(110));
+    cv::rectangle(picture, plate, green, cv::FILLED);
+    cv::rectangle(picture, c.notGreen, c.notGreen.height < plate.height ? paleTop : yellow,
+                  cv::FILLED);
+    for (int i = 0; i < 8; ++i)
+      cv::rectangle(picture, {108 + 29 * i, 110, 18, 50}, cv::Scalar::all(20), cv::FILLED);
+    plate::PlateSearch search(picture);
+    const auto candidates = search.byColour();
+    EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(), [&](const auto& candidate) {
+      const cv::Rect box = candidate.box.boundingRect();
+      return (box & plate).area() >= 0.8 * (box | plate).area();
+    }));
+  }
+}
+
 TEST(PlateSearch, TooSmallAPictureHasNoCandidates) {
   plate::PlateSearch search(cv::Mat(4, 4, CV_8UC3, cv::Scalar::all(90)));
   EXPECT_TRUE(search.byColour().empty());
