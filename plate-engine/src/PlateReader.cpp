@@ -3,6 +3,7 @@
 #include "PlateCrop.h"
 #include "PlateKind.h"
 #include "PlateSegmenter.h"
+#include "ProvinceVote.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -40,6 +41,12 @@ constexpr double kMuchWider = 1.5;
 // on part of a plate; this much wider, it may hold the whole.
 constexpr std::size_t kPartOfAPlate = 5;
 constexpr float kWiderBox = 1.3f;
+// A province read less surely than this is read again in two other views
+// of its box, this much smaller and larger, which vote on it (chosen on a
+// rendered set of a seed of its own: 0.03 to 0.1, and 0.8 to 0.99, read
+// about as well).
+constexpr double kSureProvince = 0.9;
+constexpr float kOtherViewScale = 0.05f;
 // Seven characters need a few pixels each: a narrower cut is noise.
 constexpr int kMinimumPlateWidth = 30;
 // Below this width to height a box may be a double-row plate (440 x 220 mm;
@@ -86,6 +93,25 @@ bool looksDark(const cv::Mat& crop) {
       values.begin() + static_cast<long>(kDarkShare * static_cast<double>(values.size()));
   std::nth_element(values.begin(), darkest, values.end());
   return *darkest < kDarkGround;
+}
+
+// Only a plate's text is worth reading again.
+bool hasUnsureProvince(const std::vector<CharacterGuess>& reading) {
+  const auto province = provincePosition(reading);
+  if (!province || reading[*province].probability >= kSureProvince) return false;
+  std::string text;
+  for (const CharacterGuess& guess : reading) text += guess.label;
+  return kindOfText(text).has_value();
+}
+
+std::vector<cv::Mat> otherViews(const cv::Mat& bgr, const cv::RotatedRect& box) {
+  std::vector<cv::Mat> views;
+  for (const float scale : {1 - kOtherViewScale, 1 + kOtherViewScale}) {
+    cv::RotatedRect view = box;
+    view.size = view.size * scale;
+    views.push_back(plateCrop(bgr, cornersOf(view)));
+  }
+  return views;
 }
 
 }  // namespace
@@ -203,6 +229,9 @@ void PlateReader::readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> 
     }
   }
   auto read = sequences_.read(network, crops);
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (!cuts[i].twoRows && hasUnsureProvince(read[i]))
+      voteOnProvince(read[i], sequences_.read(network, otherViews(bgr, cuts[i].candidate->box)));
   for (std::size_t i = 0; i < read.size(); ++i) {
     const bool partOfAPlate = !cuts[i].twoRows && read[i].size() >= kPartOfAPlate;
     auto reading = fromSequence(std::move(read[i]), cuts[i].twoRows);
