@@ -21,6 +21,11 @@ const std::vector<std::string>& provinceLabels() {
   return labels;
 }
 
+bool isProvince(std::string_view label) {
+  const auto& provinces = provinceLabels();
+  return std::find(provinces.begin(), provinces.end(), label) != provinces.end();
+}
+
 const std::vector<std::string>& characterLabels() {
   static const std::vector<std::string> labels = splitCharacters(
       "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学");

@@ -23,6 +23,8 @@ void blankLowContrast(std::vector<CharacterGuess>& guesses, const std::vector<do
 // The province characters, in class order of the province classifier.
 const std::vector<std::string>& provinceLabels();
 
+bool isProvince(std::string_view label);
+
 // Digits, letters without I and O, then the Chinese characters that can end
 // a plate; in class order of the character classifier.
 const std::vector<std::string>& characterLabels();

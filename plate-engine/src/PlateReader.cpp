@@ -122,9 +122,7 @@ PlateReader::PlateReader(const std::string& modelFolder)
       sequences_(modelFolder) {}
 
 void PlateReader::setFallbackProvince(std::string utf8Character) {
-  const auto& known = provinceLabels();
-  if (std::find(known.begin(), known.end(), utf8Character) == known.end())
-    utf8Character.clear();
+  if (!isProvince(utf8Character)) utf8Character.clear();
   fallbackProvince_ = std::move(utf8Character);
 }
 

@@ -7,11 +7,6 @@
 namespace plate {
 namespace {
 
-bool isProvince(const std::string& label) {
-  const auto& provinces = provinceLabels();
-  return std::find(provinces.begin(), provinces.end(), label) != provinces.end();
-}
-
 bool readsTheRestAlike(const std::vector<CharacterGuess>& reading,
                        const std::vector<CharacterGuess>& view, std::size_t province) {
   if (view.size() != reading.size() || !isProvince(view[province].label)) return false;
