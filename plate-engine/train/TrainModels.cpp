@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -217,6 +218,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // Made first: a folder that cannot be made fails before minutes of work.
+    std::filesystem::create_directories(out);
     cv::setNumThreads(1);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::mt19937 random(seed);
