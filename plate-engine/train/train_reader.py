@@ -3,8 +3,11 @@ whole plate crop (the engine's plateCrop) into characters with CTC, and
 exports it as ONNX for OpenCV's dnn module.
 
     train_reader.py --crops <plate-reader-crops folder> --out <model folder>
-                    [--minutes M] [--seed S] [--province-cap N] [--checkpoint F]
-                    [--name reader-2.onnx]
+                    [--minutes M | --epochs E] [--seed S] [--province-cap N]
+                    [--checkpoint F] [--name reader-2.onnx]
+
+Training lasts M minutes, or E epochs when given: the same number of epochs
+trains the same network on a slower machine, where minutes give fewer.
 
 Only plain layers (Conv, BatchNorm, ReLU, MaxPool), a fixed input of
 1 x 3 x 32 x 96 (BGR scaled to 0..1), and an output of N x classes x 1 x 24
@@ -181,6 +184,8 @@ def main():
     parser.add_argument("--crops", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--minutes", type=float, default=15)
+    parser.add_argument("--epochs", type=int, default=0,
+                        help="train this many epochs instead of --minutes")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--photo-repeats", type=int, default=3,
                         help="how often each photograph's crop is seen per rendered one")
@@ -192,6 +197,8 @@ def main():
                         help="the network's file in --out (the engine reads reader.onnx, "
                              "reader-2.onnx and on)")
     args = parser.parse_args()
+    if args.epochs < 0:
+        parser.error("--epochs must be 1 or more")
     torch.set_num_threads(2)
     torch.manual_seed(args.seed)
     random.seed(args.seed)
@@ -215,15 +222,18 @@ def main():
         print(f"each photograph's plate seen {min(seen):.2f} to {max(seen):.2f} times an epoch",
               flush=True)
     epoch = 0
-    while time.time() - began < budget:
+    while (epoch < args.epochs) if args.epochs else (time.time() - began < budget):
         order = epoch_order(weights)
         total, batches = 0.0, 0
         for start in range(0, len(order) - batch_size + 1, batch_size):
-            elapsed = time.time() - began
-            if elapsed > budget:
-                break
+            if args.epochs:
+                progress = (epoch + start / len(order)) / args.epochs
+            else:
+                progress = (time.time() - began) / budget
+                if progress > 1:
+                    break
             for group in optimiser.param_groups:  # cosine decay over the budget
-                group["lr"] = 2e-3 * 0.5 * (1 + np.cos(np.pi * min(1.0, elapsed / budget)))
+                group["lr"] = 2e-3 * 0.5 * (1 + np.cos(np.pi * min(1.0, progress)))
             picked = order[start:start + batch_size]
             batch = augment(to_tensor(train_images[picked]))
             targets = [train_targets[i] for i in picked]
