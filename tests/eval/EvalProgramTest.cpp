@@ -132,8 +132,10 @@ TEST_F(EvalProgram, ScoresEachKindOfAnswerAndSurvivesACrashAndAHang) {
         "gone.jpg\t浙A33333\n");
 
   // The timeout bounds the engine's start too: long enough for a sanitizer
-  // build on a busy machine, short enough to wait out the hang.
-  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--timeout", "2", folder().string()});
+  // build on a busy machine, short enough to wait out the hang. Two workers,
+  // not one per core: with a worker per image every call would be cold.
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--timeout", "2", "--jobs", "2",
+                      folder().string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("labels.tsv:5: 'ten' is not a whole number"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("labelled image gone.jpg is not in the folder"), std::string::npos);
