@@ -6,8 +6,8 @@ exports it as ONNX for OpenCV's dnn module.
                     [--minutes M | --epochs E] [--seed S] [--province-cap N]
                     [--checkpoint F] [--name reader-2.onnx]
 
-Training lasts M minutes, or E epochs when given: the same number of epochs
-trains the same network on a slower machine, where minutes give fewer.
+Training lasts M minutes, or E epochs when given: a slower machine trains
+as many epochs, where the same minutes give it fewer.
 
 Only plain layers (Conv, BatchNorm, ReLU, MaxPool), a fixed input of
 1 x 3 x 32 x 96 (BGR scaled to 0..1), and an output of N x classes x 1 x 24
