@@ -221,19 +221,22 @@ def main():
     if seen:
         print(f"each photograph's plate seen {min(seen):.2f} to {max(seen):.2f} times an epoch",
               flush=True)
+    def progress(epoch, done):
+        """How much of the budget is spent, 1 at its end; done: share of this epoch."""
+        if args.epochs:
+            return (epoch + done) / args.epochs
+        return (time.time() - began) / budget
+
     epoch = 0
-    while (epoch < args.epochs) if args.epochs else (time.time() - began < budget):
+    while progress(epoch, 0) < 1:
         order = epoch_order(weights)
         total, batches = 0.0, 0
         for start in range(0, len(order) - batch_size + 1, batch_size):
-            if args.epochs:
-                progress = (epoch + start / len(order)) / args.epochs
-            else:
-                progress = (time.time() - began) / budget
-                if progress > 1:
-                    break
+            spent = progress(epoch, start / len(order))
+            if spent > 1:
+                break
             for group in optimiser.param_groups:  # cosine decay over the budget
-                group["lr"] = 2e-3 * 0.5 * (1 + np.cos(np.pi * min(1.0, progress)))
+                group["lr"] = 2e-3 * 0.5 * (1 + np.cos(np.pi * min(1.0, spent)))
             picked = order[start:start + batch_size]
             batch = augment(to_tensor(train_images[picked]))
             targets = [train_targets[i] for i in picked]
