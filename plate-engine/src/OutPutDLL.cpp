@@ -3,8 +3,7 @@
 // kind answers with an empty text, and they are noexcept besides. That is why
 // this file does not include the header, whose declarations leave other
 // engines free of an exception specification.
-#include "Engine.h"
-#include "ProcessSettings.h"
+#include "DefaultEngine.h"
 
 #include "engine/EngineLimits.h"
 
@@ -17,20 +16,17 @@
 
 namespace {
 
-std::unique_ptr<plate::Engine> theEngine;
-std::string provincePrefix;
+std::unique_ptr<plate::DefaultEngine> theEngine;
 bool loadFailed = false;
 
 // The models are loaded at initialisation, or at the first recognition when
 // the caller skipped it. Models that cannot be loaded are named once on
-// standard error; every recognition then gives an empty text.
+// standard error, with the reason; every recognition then gives an empty
+// text.
 const plate::Engine* engineInstance() {
   if (!theEngine && !loadFailed) {
     try {
-      plate::useEngineProcessSettings();
-      auto engine = std::make_unique<plate::Engine>(plate::modelFolderBesideLibrary());
-      engine->setProvincePrefix(provincePrefix);
-      theEngine = std::move(engine);
+      theEngine = std::make_unique<plate::DefaultEngine>(plate::modelFolderBesideLibrary());
     } catch (const std::exception& e) {
       loadFailed = true;
       std::fprintf(stderr, "libOutPutDLL.so: cannot load the plate models: %s\n", e.what());
@@ -39,19 +35,15 @@ const plate::Engine* engineInstance() {
       std::fprintf(stderr, "libOutPutDLL.so: cannot load the plate models\n");
     }
   }
-  return theEngine.get();
+  return theEngine ? &theEngine->engine() : nullptr;
 }
 
-uint16_t toCell(int value) {
-  return static_cast<uint16_t>(std::clamp(value, 0, 65535));
-}
+uint16_t toCell(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 65535)); }
 
-void writeResult(const plate::Recognition& recognition, char* result,
-                 uint16_t* top, uint16_t* left, uint16_t* bottom,
-                 uint16_t* right) {
+void writeResult(const plate::Recognition& recognition, char* result, uint16_t* top,
+                 uint16_t* left, uint16_t* bottom, uint16_t* right) {
   if (!result) return;
-  const std::size_t length =
-      std::min(recognition.text.size(), engine::kResultBufferSize - 1);
+  const std::size_t length = std::min(recognition.text.size(), engine::kResultBufferSize - 1);
   std::memcpy(result, recognition.text.data(), length);
   result[length] = '\0';
   if (length == 0) return;
@@ -82,47 +74,39 @@ int32_t recognise(char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
 
 extern "C" {
 
-int32_t Delphi_InitGetPlate(const char* prefix, int32_t, int32_t) noexcept {
+// The province prefix is not used: the reader reads every province itself.
+int32_t Delphi_InitGetPlate(const char*, int32_t, int32_t) noexcept {
   try {
-    provincePrefix = prefix ? prefix : "";
-    if (theEngine) theEngine->setProvincePrefix(provincePrefix);
     return engineInstance() ? 1 : 0;
   } catch (...) {
     return 0;
   }
 }
 
-int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top,
-                               uint16_t* left, uint16_t* bottom,
-                               uint16_t* right, int32_t modeCode) noexcept {
-  return recognise(result, top, left, bottom, right,
-                   [&](const plate::Engine& engine) {
-                     if (!path) return plate::Recognition{};
-                     return engine.recogniseFile(path, modeCode);
-                   });
+int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top, uint16_t* left,
+                               uint16_t* bottom, uint16_t* right, int32_t modeCode) noexcept {
+  return recognise(result, top, left, bottom, right, [&](const plate::Engine& engine) {
+    if (!path) return plate::Recognition{};
+    return engine.recogniseFile(path, modeCode);
+  });
 }
 
-int32_t Delphi_VTGetPlate(const char* path, int32_t regionLeft,
-                          int32_t regionTop, int32_t regionRight,
-                          int32_t regionBottom, char* result, uint16_t* top,
+int32_t Delphi_VTGetPlate(const char* path, int32_t regionLeft, int32_t regionTop,
+                          int32_t regionRight, int32_t regionBottom, char* result, uint16_t* top,
                           uint16_t* left, uint16_t* bottom, uint16_t* right) noexcept {
-  return recognise(result, top, left, bottom, right,
-                   [&](const plate::Engine& engine) {
-                     if (!path) return plate::Recognition{};
-                     const cv::Rect region(
-                         cv::Point(regionLeft, regionTop),
-                         cv::Point(regionRight, regionBottom));
-                     return engine.recogniseFileInRegion(path, region);
-                   });
+  return recognise(result, top, left, bottom, right, [&](const plate::Engine& engine) {
+    if (!path) return plate::Recognition{};
+    const cv::Rect region(cv::Point(regionLeft, regionTop), cv::Point(regionRight, regionBottom));
+    return engine.recogniseFileInRegion(path, region);
+  });
 }
 
-int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top,
-                        uint16_t* left, uint16_t* bottom, uint16_t* right) noexcept {
-  return recognise(result, top, left, bottom, right,
-                   [&](const plate::Engine& engine) {
-                     if (!pixels) return plate::Recognition{};
-                     return engine.recogniseFrame(pixels);
-                   });
+int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top, uint16_t* left,
+                        uint16_t* bottom, uint16_t* right) noexcept {
+  return recognise(result, top, left, bottom, right, [&](const plate::Engine& engine) {
+    if (!pixels) return plate::Recognition{};
+    return engine.recogniseFrame(pixels);
+  });
 }
 
 int32_t Delphi_FreeGetPlate(void) noexcept {

@@ -1,23 +1,12 @@
 #include "PlateAlphabet.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace plate {
 
-void blankLowContrast(std::vector<CharacterGuess>& guesses, const std::vector<double>& contrasts,
-                      double share) {
-  if (contrasts.empty()) return;
-  std::vector<double> sorted = contrasts;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const double typical = sorted[sorted.size() / 2];
-  for (std::size_t i = 0; i < guesses.size() && i < contrasts.size(); ++i)
-    if (contrasts[i] < share * typical) guesses[i].probability = 0;
-}
-
 const std::vector<std::string>& provinceLabels() {
-  static const std::vector<std::string> labels = splitCharacters(
-      "京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼");
+  static const std::vector<std::string> labels =
+      splitCharacters("京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼");
   return labels;
 }
 
@@ -26,36 +15,14 @@ bool isProvince(std::string_view label) {
   return std::find(provinces.begin(), provinces.end(), label) != provinces.end();
 }
 
-const std::vector<std::string>& characterLabels() {
-  static const std::vector<std::string> labels = splitCharacters(
-      "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学");
-  return labels;
-}
-
 const std::vector<std::string>& readerLabels() {
   static const std::vector<std::string> labels = [] {
     std::vector<std::string> all = provinceLabels();
-    all.insert(all.end(), characterLabels().begin(), characterLabels().end());
-    for (auto& extra : splitCharacters("警挂港澳使领")) all.push_back(std::move(extra));
+    for (auto& c : splitCharacters("0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领"))
+      all.push_back(std::move(c));
     return all;
   }();
   return labels;
-}
-
-bool isAllowed(Slot slot, std::string_view label) {
-  const bool isAscii = label.size() == 1;
-  const bool isDigit = isAscii && label[0] >= '0' && label[0] <= '9';
-  switch (slot) {
-    case Slot::Province:
-      return !isAscii;
-    case Slot::Letter:
-      return isAscii && !isDigit;
-    case Slot::LetterOrDigit:
-      return isAscii;
-    case Slot::LastOfYellowPlate:
-      return true;
-  }
-  return false;
 }
 
 std::vector<std::string> splitCharacters(std::string_view utf8) {

@@ -1,68 +1,44 @@
-// Reading a plate in a picture: candidates of plate colour first, then, if
-// none of them reads surely, those of the rest of the search. Each is read
-// whole by the learned sequence reader when its model is in the folder,
-// likeliest first and only until one reads surely; where none does, all are
-// also cut into characters and classified. The reading with the most
-// confidence wins.
+// The reader stage: the characters of a rectified plate (Rectifier.h), each
+// with how sure the reader is of it.
 #pragma once
 
-#include "CharacterClassifier.h"
-#include "PlateLocator.h"
-#include "SequenceReader.h"
-
 #include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
 
-#include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 namespace plate {
 
-struct PlateReading {
-  std::string text;      // UTF-8
-  cv::Rect bounds;       // in pixels of the picture read
-  double confidence = 0; // the lowest character probability, 0..1
-  double score = 0;      // 0..1: for choosing between readings, the no-plate
-                         // verdict and the confidence the caller receives
+struct Reading {
+  std::vector<std::string> characters;  // UTF-8, in reading order
+  std::vector<double> probabilities;    // one for each character
+
+  std::string text() const;
 };
 
 class PlateReader {
  public:
-  // Loads province.yml.gz and character.yml.gz from the folder, and the
-  // sequence reader's model when it is there.
-  explicit PlateReader(const std::string& modelFolder);
+  virtual ~PlateReader() = default;
+  virtual Reading read(const cv::Mat& rectifiedBgr) const = 0;
+};
 
-  // The province character used when the plate's own cannot be read with
-  // confidence; empty for none.
-  void setFallbackProvince(std::string utf8Character);
-
-  std::optional<PlateReading> read(const cv::Mat& bgr) const;
+// reader.onnx with its classes in reader-alphabet.txt (one a line, after the
+// CTC blank): for each column of the plate, how likely each class is.
+class NetworkReader : public PlateReader {
+ public:
+  // Throws std::runtime_error naming the file and the reason.
+  NetworkReader(const std::string& onnxFile, const std::string& alphabetFile);
+  Reading read(const cv::Mat& rectifiedBgr) const override;
 
  private:
-  void readSegmented(const cv::Mat& bgr, const PlateCandidate& candidate,
-                     std::vector<PlateReading>& readings) const;
-  // The candidates read whole by sequence network `network`; those that
-  // read some characters but no plate's text are added to `partial`.
-  void readWhole(const cv::Mat& bgr, std::span<const PlateCandidate> candidates,
-                 std::size_t network, std::vector<PlateReading>& readings,
-                 std::vector<PlateCandidate>* partial) const;
-  std::optional<PlateReading> readCharacters(
-      const std::vector<cv::Mat>& characters, PlateColour colour) const;
-  // A reading of seven cut characters, each allowed at its place.
-  std::optional<PlateReading> fromGuesses(std::vector<CharacterGuess> guesses,
-                                          PlateColour colour) const;
-  // A reading of the sequence reader, whose text must be a plate's of some
-  // kind (of a double-row plate when twoRows).
-  std::optional<PlateReading> fromSequence(std::vector<CharacterGuess> guesses,
-                                           bool twoRows) const;
-  // Text, confidence and score of the characters, the province taken from
-  // the fallback when it is doubtful.
-  PlateReading scored(std::vector<CharacterGuess> guesses) const;
-
-  CharacterClassifier provinces_;
-  CharacterClassifier characters_;
-  SequenceReader sequences_;
-  std::string fallbackProvince_;
+  mutable cv::dnn::Net net_;  // forward() is not const
+  std::vector<std::string> alphabet_;
 };
+
+// Greedy CTC decoding of classes x columns likelihoods (softmaxed): the
+// likeliest class of each column, repeats merged, blanks (class 0) dropped;
+// a character's probability is that of its likeliest column.
+Reading decodeColumns(const cv::Mat& likelihoods, const std::vector<std::string>& alphabet);
 
 }  // namespace plate

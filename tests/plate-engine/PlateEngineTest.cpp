@@ -197,30 +197,6 @@ TEST_F(PlateEngine, HighResolutionCallSearchesItsRegionThenTheWholePicture) {
   EXPECT_TRUE(s.plate.contains(o.centre()));
 }
 
-TEST_F(PlateEngine, ProvincePrefixStandsInForAnUnreadableProvince) {
-  const Sample s = samples().front();
-  cv::Mat picture = cv::imread(kData + "/" + s.file);
-  // Paint the province character over with the plate's own ground.
-  const cv::Rect plate = s.plate;
-  const cv::Vec3b ground = picture.at<cv::Vec3b>(plate.y + plate.height * 12 / 100,
-                                                 plate.x + plate.width / 2);
-  picture(cv::Rect(plate.x + plate.width * 3 / 100, plate.y + plate.height / 6,
-                   plate.width * 13 / 100, plate.height * 2 / 3))
-      .setTo(cv::Scalar(ground[0], ground[1], ground[2]));
-  const fs::path path = scratch() / "no-province.png";
-  ASSERT_TRUE(cv::imwrite(path.string(), picture));
-
-  Delphi_InitGetPlate(gbk::fromUtf8("京").c_str(), engine::kFrameWidth, engine::kFrameHeight);
-  const Outcome withPrefix = readFile(path.string(), 4);
-  Delphi_InitGetPlate(gbk::fromUtf8("粤").c_str(), engine::kFrameWidth, engine::kFrameHeight);
-  EXPECT_EQ(withPrefix.text, "京" + s.text.substr(3));
-  // The prefix never overrides a province character that reads clearly.
-  Delphi_InitGetPlate(gbk::fromUtf8("京").c_str(), engine::kFrameWidth, engine::kFrameHeight);
-  const Outcome clear = readFile(kData + "/" + s.file, 4);
-  Delphi_InitGetPlate(gbk::fromUtf8("粤").c_str(), engine::kFrameWidth, engine::kFrameHeight);
-  EXPECT_EQ(clear.text, s.text);
-}
-
 TEST_F(PlateEngine, AnswersEveryBadInputWithAnEmptyText) {
   const fs::path dir = scratch();
   const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,14 +128,8 @@ TEST(PlateKind, NamesRoundTrip) {
   EXPECT_FALSE(plate::kindNamed("purple").has_value());
 }
 
-TEST(PlateAlphabet, ReaderLabelsCoverEveryKindAndKeepTheClassifiersOrder) {
+TEST(PlateAlphabet, ReaderLabelsCoverEveryKindAndAreTheShippedReadersClasses) {
   const auto& reader = plate::readerLabels();
-  const auto& provinces = plate::provinceLabels();
-  const auto& characters = plate::characterLabels();
-  ASSERT_GE(reader.size(), provinces.size() + characters.size());
-  EXPECT_TRUE(std::equal(provinces.begin(), provinces.end(), reader.begin()));
-  EXPECT_TRUE(std::equal(characters.begin(), characters.end(),
-                         reader.begin() + static_cast<long>(provinces.size())));
   const std::set<std::string> unique(reader.begin(), reader.end());
   EXPECT_EQ(unique.size(), reader.size());
   for (PlateKind kind : plate::allPlateKinds())
@@ -141,6 +137,10 @@ TEST(PlateAlphabet, ReaderLabelsCoverEveryKindAndKeepTheClassifiersOrder) {
       for (const auto& choices : format)
         for (const auto& character : choices)
           EXPECT_TRUE(unique.count(character)) << plate::kindName(kind) << " " << character;
+  std::ifstream shipped(std::string(PLATE_MODELS) + "/reader-alphabet.txt");
+  std::vector<std::string> classes;
+  for (std::string line; std::getline(shipped, line);) classes.push_back(line);
+  EXPECT_EQ(classes, reader);
 }
 
 }  // namespace

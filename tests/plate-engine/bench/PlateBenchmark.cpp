@@ -2,12 +2,12 @@
 // file alone, single thread, models loaded beforehand:
 //   plate_engine_benchmark [--benchmark_...] with PLATE_BENCH_PHOTOS=<folder of pictures>
 // (default: the rendered test pictures).
-#include "Engine.h"
+#include "DefaultEngine.h"
 #include "Picture.h"
-#include "ProcessSettings.h"
 #include "platform/gbk/Gbk.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
 
 #include <time.h>
 
@@ -46,8 +46,8 @@ const std::vector<std::string>& photos() {
 }
 
 const plate::Engine& engine() {
-  static const plate::Engine instance(plate::modelFolderBesideLibrary());
-  return instance;
+  static const plate::DefaultEngine instance(plate::modelFolderBesideLibrary());
+  return instance.engine();
 }
 
 double threadMilliseconds() {
@@ -81,7 +81,7 @@ void DecodeOnly(benchmark::State& state) {
   });
 }
 
-// The whole call: decode, locate, segment, classify.
+// The whole call: decode, detect, rectify, read, judge.
 void Recognise(benchmark::State& state) {
   onEveryPhoto(state, [](const std::string& path) {
     benchmark::DoNotOptimize(engine().recogniseFile(path, 4));
@@ -94,8 +94,8 @@ BENCHMARK(Recognise)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the library sets the process up at its first call.
-  plate::useEngineProcessSettings();
+  // The networks run on one thread; decoding does too.
+  cv::setNumThreads(1);
   if (photos().empty()) return 1;
   engine();
   benchmark::Initialize(&argc, argv);

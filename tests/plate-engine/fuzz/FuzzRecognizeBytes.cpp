@@ -1,6 +1,6 @@
 // The engine on arbitrary file bytes: decoding and reading must never crash,
 // whatever the bytes claim.
-#include "Engine.h"
+#include "DefaultEngine.h"
 #include "Picture.h"
 
 #include <opencv2/core/utility.hpp>
@@ -11,10 +11,11 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const std::unique_ptr<plate::Engine> engine = [] {
+  static const std::unique_ptr<plate::DefaultEngine> loaded = [] {
     cv::setNumThreads(1);
-    return std::make_unique<plate::Engine>(plate::modelFolderBesideLibrary());
+    return std::make_unique<plate::DefaultEngine>(plate::modelFolderBesideLibrary());
   }();
+  const plate::Engine* engine = &loaded->engine();
   const std::vector<unsigned char> bytes(data, data + size);
   try {
     const plate::Picture picture = plate::decodePicture(bytes);

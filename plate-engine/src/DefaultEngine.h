@@ -1,0 +1,37 @@
+// The engine as the library ships it: the networks of a model folder behind
+// the stages, and the settings they were chosen with.
+#pragma once
+
+#include "Engine.h"
+#include "EngineSettings.h"
+#include "PlateDetector.h"
+#include "PlateReader.h"
+#include "Recognizer.h"
+
+#include <string>
+
+namespace plate {
+
+class DefaultEngine {
+ public:
+  // Loads detector.onnx, reader.onnx and reader-alphabet.txt from the
+  // folder; throws std::runtime_error naming the file and the reason.
+  explicit DefaultEngine(const std::string& modelFolder,
+                         const EngineSettings& settings = EngineSettings());
+  DefaultEngine(const DefaultEngine&) = delete;
+  DefaultEngine& operator=(const DefaultEngine&) = delete;
+
+  const Engine& engine() const { return engine_; }
+
+ private:
+  NetworkDetector detector_;
+  NetworkReader reader_;
+  Recognizer recognizer_;
+  Engine engine_;
+};
+
+// The folder of the model files: plate-models/ beside the loaded library
+// (or program) that holds this code.
+std::string modelFolderBesideLibrary();
+
+}  // namespace plate

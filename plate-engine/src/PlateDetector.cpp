@@ -1,0 +1,90 @@
+#include "PlateDetector.h"
+
+#include "NetworkFile.h"
+#include "OpenCvThreads.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plate {
+namespace {
+
+float sigmoid(float v) { return 1.0f / (1.0f + std::exp(-v)); }
+
+}  // namespace
+
+cv::Rect DetectedPlate::bounds() const {
+  float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+  for (const cv::Point2f& c : corners) {
+    left = std::min(left, c.x), top = std::min(top, c.y);
+    right = std::max(right, c.x), bottom = std::max(bottom, c.y);
+  }
+  return cv::Rect(cv::Point(static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top))),
+                  cv::Point(static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom))));
+}
+
+std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold) {
+  // output: 1 x 10 x G x G floats
+  const int grid = output.size[2];
+  const int cells = grid * grid;
+  const float* data = output.ptr<float>();
+  const auto at = [&](int channel, int y, int x) { return data[channel * cells + y * grid + x]; };
+  const float logitThreshold = std::log(threshold / (1.0f - threshold));
+  std::vector<DetectedPlate> plates;
+  for (int y = 0; y < grid; ++y) {
+    for (int x = 0; x < grid; ++x) {
+      const float heat = at(0, y, x);
+      if (heat < logitThreshold) continue;
+      bool highest = true;
+      for (int dy = -1; dy <= 1 && highest; ++dy)
+        for (int dx = -1; dx <= 1 && highest; ++dx) {
+          const int ny = y + dy, nx = x + dx;
+          if ((dy || dx) && ny >= 0 && nx >= 0 && ny < grid && nx < grid &&
+              at(0, ny, nx) > heat)
+            highest = false;
+        }
+      if (!highest) continue;
+      DetectedPlate plate;
+      const float cx = (static_cast<float>(x) + 0.5f) * NetworkDetector::kStride;
+      const float cy = (static_cast<float>(y) + 0.5f) * NetworkDetector::kStride;
+      for (int k = 0; k < 4; ++k)
+        plate.corners[static_cast<std::size_t>(k)] =
+            cv::Point2f(cx + at(1 + 2 * k, y, x) * NetworkDetector::kUnit,
+                        cy + at(2 + 2 * k, y, x) * NetworkDetector::kUnit);
+      plate.score = sigmoid(heat);
+      plate.doubleRow = sigmoid(at(9, y, x));
+      plates.push_back(plate);
+    }
+  }
+  std::sort(plates.begin(), plates.end(),
+            [](const DetectedPlate& a, const DetectedPlate& b) { return a.score > b.score; });
+  return plates;
+}
+
+NetworkDetector::NetworkDetector(const std::string& onnxFile, float threshold)
+    : net_(loadNetwork(onnxFile)), threshold_(threshold) {}
+
+std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
+  if (bgr.empty()) return {};
+  const double scale = static_cast<double>(kInputSize) / std::max(bgr.cols, bgr.rows);
+  const cv::Size scaled(std::max(1, static_cast<int>(std::lround(bgr.cols * scale))),
+                        std::max(1, static_cast<int>(std::lround(bgr.rows * scale))));
+  cv::Mat square(kInputSize, kInputSize, CV_8UC3, cv::Scalar::all(0));
+  cv::resize(bgr, square(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0,
+             scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+  const cv::Mat blob = cv::dnn::blobFromImage(square, 1.0 / 255.0);
+  cv::Mat output;
+  {
+    const OpenCvThreads oneThread(1);
+    net_.setInput(blob);
+    output = net_.forward();
+  }
+  std::vector<DetectedPlate> plates = decodeDetections(output, threshold_);
+  for (DetectedPlate& plate : plates)
+    for (cv::Point2f& corner : plate.corners) corner *= static_cast<float>(1.0 / scale);
+  return plates;
+}
+
+}  // namespace plate

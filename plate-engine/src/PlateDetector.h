@@ -1,0 +1,54 @@
+// The detector stage: where the plates of a picture lie, each with its four
+// corners and its layout.
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace plate {
+
+struct DetectedPlate {
+  // Top-left, top-right, bottom-right, bottom-left, in picture pixels.
+  std::array<cv::Point2f, 4> corners;
+  float score = 0;          // 0..1
+  float doubleRow = 0;      // probability that the plate has two rows
+
+  cv::Rect bounds() const;  // the upright rectangle that holds the corners
+};
+
+class PlateDetector {
+ public:
+  virtual ~PlateDetector() = default;
+  // The plates found, likeliest first.
+  virtual std::vector<DetectedPlate> detect(const cv::Mat& bgr) const = 0;
+};
+
+// detector.onnx: the picture letterboxed into a kInputSize square (longer
+// side scaled to it, at the top left, the rest black); for each kStride
+// cell, the heat of a plate's centre, its corners as offsets from the
+// cell's centre in kUnit pixels, and its two-row logit.
+class NetworkDetector : public PlateDetector {
+ public:
+  static constexpr int kInputSize = 384;
+  static constexpr int kStride = 8;
+  static constexpr float kUnit = 16.0f;
+
+  // Throws std::runtime_error naming the file and the reason.
+  NetworkDetector(const std::string& onnxFile, float threshold);
+  std::vector<DetectedPlate> detect(const cv::Mat& bgr) const override;
+
+ private:
+  mutable cv::dnn::Net net_;  // forward() is not const
+  float threshold_;
+};
+
+// The plates in one output of the network (10 x G x G), in input pixels:
+// each cell whose heat is at least the threshold and the highest of its
+// 3 x 3 neighbourhood.
+std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold);
+
+}  // namespace plate

@@ -1,0 +1,36 @@
+// The stages in a row: the detector's likeliest plates are rectified, read
+// and judged, and the best verdict wins.
+#pragma once
+
+#include "EngineSettings.h"
+#include "PlateDetector.h"
+#include "PlateReader.h"
+
+#include <opencv2/core.hpp>
+
+#include <optional>
+#include <string>
+
+namespace plate {
+
+struct PlateResult {
+  std::string text;  // UTF-8
+  double score = 0;  // the verdict's, 0..1
+  cv::Rect bounds;   // in pixels of the picture searched
+};
+
+class Recognizer {
+ public:
+  // The stages are the caller's and must outlive the recognizer.
+  Recognizer(const PlateDetector& detector, const PlateReader& reader,
+             const EngineSettings& settings);
+
+  std::optional<PlateResult> recognise(const cv::Mat& bgr) const;
+
+ private:
+  const PlateDetector& detector_;
+  const PlateReader& reader_;
+  EngineSettings settings_;
+};
+
+}  // namespace plate

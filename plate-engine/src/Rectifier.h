@@ -1,0 +1,21 @@
+// The rectifier stage: a detected plate warped from its four corners to the
+// reader's kReaderWidth x kReaderHeight input. A single-row plate fills it,
+// with a thin margin; a double-row plate's upper row (its province and
+// letter) takes the left kUpperRowWidth columns and its lower row the
+// rest, so that the reader reads both in reading order.
+#pragma once
+
+#include "PlateDetector.h"
+
+#include <opencv2/core.hpp>
+
+namespace plate {
+
+inline constexpr int kReaderWidth = 128;
+inline constexpr int kReaderHeight = 32;
+inline constexpr int kUpperRowWidth = 40;
+
+// BGR, kReaderWidth x kReaderHeight.
+cv::Mat rectify(const cv::Mat& bgr, const DetectedPlate& plate, bool doubleRow);
+
+}  // namespace plate

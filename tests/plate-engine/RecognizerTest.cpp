@@ -1,0 +1,125 @@
+// The stages in a row, with fake detectors and readers: which reading wins,
+// which gives no text, and which plates are read in which layout.
+#include "FakeStages.h"
+#include "Recognizer.h"
+#include "Rectifier.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plate_test::FakeDetector;
+using plate_test::FakeReader;
+using plate_test::plateAt;
+using plate_test::readingOf;
+
+const cv::Mat kPicture(300, 400, CV_8UC3, cv::Scalar(90, 60, 30));
+
+plate::EngineSettings settings() {
+  plate::EngineSettings s;
+  s.candidates = 3;
+  s.scoreBias = 0;
+  s.scorePerCharacterLog = 1;
+  s.scorePerDetectionLog = 0;
+  s.acceptScore = 0.3;  // logistic(log p) = p / (1 + p): a weakest character of 0.43 or more
+  return s;
+}
+
+struct Case {
+  const char* name;
+  std::vector<plate::Reading> readings;  // of the three detections, in order
+  const char* expected;                  // UTF-8; "" for no text
+};
+
+class Verdicts : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Verdicts, TheSurestPlateTextWins) {
+  FakeDetector detector;
+  detector.answer = [](const cv::Mat&) {
+    return std::vector<plate::DetectedPlate>{plateAt({10, 10, 100, 30}, 0.9f),
+                                             plateAt({10, 100, 100, 30}, 0.8f),
+                                             plateAt({10, 200, 100, 30}, 0.7f)};
+  };
+  FakeReader reader;
+  reader.readings = GetParam().readings;
+  const plate::Recognizer recognizer(detector, reader, settings());
+  const auto result = recognizer.recognise(kPicture);
+  EXPECT_EQ(result ? result->text : "", GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recognizer, Verdicts,
+    ::testing::Values(
+        Case{"SurerOfTwoPlates", {readingOf("粤B12345", 0.8), readingOf("京A54321", 0.95)},
+             "京A54321"},
+        Case{"NoPlatesTextIsSkipped", {readingOf("粤B1234", 0.99), readingOf("WJ12345", 0.99),
+                                        readingOf("浙A12345", 0.7)}, "浙A12345"},
+        Case{"UnsureReadingsGiveNoText", {readingOf("粤B12345", 0.2), readingOf("京A54321", 0.3)},
+             ""},
+        Case{"OneWeakCharacterSinksAReading",
+             {[] {
+                auto r = readingOf("粤B12345", 0.99);
+                r.probabilities[3] = 0.1;
+                return r;
+              }()},
+             ""},
+        Case{"NothingReadNoText", {}, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Recognizer, ReadsOnlyTheLikeliestCandidatesAndReportsTheWinnersBox) {
+  FakeDetector detector;
+  detector.answer = [](const cv::Mat&) {
+    std::vector<plate::DetectedPlate> many;
+    for (int i = 0; i < 6; ++i) many.push_back(plateAt({10 + 40 * i, 20, 30, 10}, 0.9f - 0.1f * static_cast<float>(i)));
+    // A plate that runs off the picture is reported within it.
+    many[1] = plateAt({350, 280, 100, 40}, 0.85f);
+    return many;
+  };
+  FakeReader reader;
+  reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B54321", 0.9)};
+  const plate::Recognizer recognizer(detector, reader, settings());
+  const auto result = recognizer.recognise(kPicture);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(reader.seen.size(), 3u);
+  EXPECT_EQ(result->text, "粤B54321");
+  EXPECT_EQ(result->bounds, cv::Rect(350, 280, 50, 20));
+}
+
+TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
+  // A plate whose upper half is white and lower half black: as one row the
+  // reader's input is white above and black below; as two rows the upper
+  // row's columns are white and the lower row's black.
+  cv::Mat picture(200, 300, CV_8UC3, cv::Scalar::all(128));
+  picture(cv::Rect(50, 50, 200, 50)).setTo(cv::Scalar::all(255));
+  picture(cv::Rect(50, 100, 200, 50)).setTo(cv::Scalar::all(0));
+  for (const float doubleRow : {0.2f, 0.8f}) {
+    FakeDetector detector;
+    detector.answer = [&](const cv::Mat&) {
+      return std::vector<plate::DetectedPlate>{plateAt({50, 50, 200, 100}, 0.9f, doubleRow)};
+    };
+    FakeReader reader;
+    const plate::Recognizer recognizer(detector, reader, settings());
+    recognizer.recognise(picture);
+    ASSERT_EQ(reader.seen.size(), 1u);
+    const cv::Mat& input = reader.seen[0];
+    ASSERT_EQ(input.size(), cv::Size(plate::kReaderWidth, plate::kReaderHeight));
+    const auto grey = [&](int x, int y) { return input.at<cv::Vec3b>(y, x)[0]; };
+    if (doubleRow < 0.5f) {
+      EXPECT_GT(grey(100, 5), 200);
+      EXPECT_LT(grey(100, 28), 50);
+    } else {
+      EXPECT_GT(grey(plate::kUpperRowWidth / 2, 16), 200);
+      EXPECT_LT(grey(100, 22), 50);
+    }
+  }
+}
+
+TEST(Recognizer, AnEmptyPictureIsNotSearched) {
+  FakeDetector detector;
+  FakeReader reader;
+  const plate::Recognizer recognizer(detector, reader, settings());
+  EXPECT_FALSE(recognizer.recognise(cv::Mat()));
+  EXPECT_TRUE(detector.seen.empty());
+}
+
+}  // namespace

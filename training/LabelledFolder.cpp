@@ -1,0 +1,68 @@
+#include "LabelledFolder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+
+#include "eval/LabelsFile.h"
+#include "platform/gbk/Gbk.h"
+
+namespace plate {
+
+std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder) {
+  eval::Labels labels;
+  try {
+    labels = eval::readLabels(folder + "/labels.tsv");
+  } catch (const std::exception& e) {
+    throw std::runtime_error(gbk::toUtf8(e.what()));
+  }
+  for (const std::string& warning : labels.warnings)
+    std::fprintf(stderr, "%s\n", gbk::toUtf8(warning).c_str());
+  std::vector<LabelledPhoto> photos;
+  for (const std::string& file : labels.files) {
+    LabelledPhoto photo{gbk::toUtf8(file), {}};
+    for (const eval::Plate& plate : labels.byFile.at(file)) {
+      PlateLabel label{gbk::toUtf8(plate.text), plate.colour, {}};
+      if (plate.rect) {
+        const eval::Rect& r = *plate.rect;
+        label.bounds = cv::Rect(cv::Point(r.left, r.top), cv::Point(r.right, r.bottom));
+      }
+      // The plate the file is named after comes first.
+      const bool named = photo.file.rfind(label.text + ".", 0) == 0;
+      if (named) photo.plates.insert(photo.plates.begin(), label);
+      else photo.plates.push_back(label);
+    }
+    photos.push_back(std::move(photo));
+  }
+  return photos;
+}
+
+Part partOf(const std::string& fileName) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const unsigned char c : fileName) hash = (hash ^ c) * 16777619u;
+  const uint32_t bucket = hash % 10;
+  return bucket < 6 ? Part::Train : bucket < 8 ? Part::Validation : Part::Test;
+}
+
+std::optional<Part> partNamed(const std::string& name) {
+  if (name == "train") return Part::Train;
+  if (name == "validation") return Part::Validation;
+  if (name == "test") return Part::Test;
+  return std::nullopt;
+}
+
+double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
+  const double both = (a & b).area();
+  const double either = a.area() + b.area() - both;
+  return either > 0 ? both / either : 0;
+}
+
+cv::RotatedRect plateInPicture(const PlateLabel& label) {
+  const cv::Rect& b = label.bounds;
+  return cv::RotatedRect(cv::Point2f(static_cast<float>(b.x + b.width / 2.0),
+                                     static_cast<float>(b.y + b.height / 2.0)),
+                         cv::Size2f(static_cast<float>(b.width), static_cast<float>(b.height)), 0);
+}
+
+}  // namespace plate

@@ -1,0 +1,44 @@
+// A labelled folder of real pictures: labels.tsv beside them, read as
+// platebench-eval reads it (eval/LabelsFile.h: a malformed row is skipped
+// with a warning on standard error, a rotated rectangle is taken as it lies
+// in the picture), and the fixed split of every folder into train,
+// validation and test parts by a hash of the file name (training/
+// platedata.py splits by the same hash).
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plate {
+
+struct PlateLabel {
+  std::string text;    // UTF-8
+  std::string colour;  // "blue", "yellow", ...
+  // Where the plate lies in the picture (a turned plate: the rectangle that
+  // holds it); empty where the picture is the plate itself.
+  cv::Rect bounds;
+};
+
+struct LabelledPhoto {
+  std::string file;    // UTF-8 name inside the folder
+  std::vector<PlateLabel> plates;
+};
+
+// Throws std::runtime_error naming the file when labels.tsv cannot be read.
+std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder);
+
+enum class Part { Train, Validation, Test };
+
+// Train (60 %), validation (20 %) or test (20 %): FNV-1a of the UTF-8 name.
+Part partOf(const std::string& fileName);
+std::optional<Part> partNamed(const std::string& name);  // "train", ...
+
+double overlapRatio(const cv::Rect& a, const cv::Rect& b);  // intersection / union
+
+// The labelled plate as it lies in the picture, upright within its bounds.
+cv::RotatedRect plateInPicture(const PlateLabel& label);
+
+}  // namespace plate

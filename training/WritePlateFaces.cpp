@@ -1,0 +1,63 @@
+// Writes flat plate faces of every kind, for compositing onto real scenes:
+//   plate-faces --out <new folder> [--per-kind N] [--seed S]
+// faces.tsv lists each face's file, text (UTF-8, reading order), kind and
+// rows (1 or 2).
+#include "PlateKind.h"
+#include "PlateRenderer.h"
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::string out;
+  int perKind = 500;
+  unsigned seed = 1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--per-kind")) perKind = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+  }
+  if (out.empty() || perKind < 1) {
+    std::fprintf(stderr, "usage: %s --out <new folder> [--per-kind N] [--seed S]\n", argv[0]);
+    return 2;
+  }
+  try {
+    if (fs::exists(out)) throw std::runtime_error(out + ": already exists; name a new folder");
+    fs::create_directories(out);
+    cv::setNumThreads(1);
+    plate::PlateRenderer renderer;
+    std::mt19937 random(seed);
+    std::ofstream list(fs::path(out) / "faces.tsv", std::ios::binary);
+    list << "file\ttext\tkind\trows\n";
+    for (const plate::PlateKind kind : plate::allPlateKinds()) {
+      const std::string name(plate::kindName(kind));
+      const int rows = kind == plate::PlateKind::YellowDoubleRow ? 2 : 1;
+      for (int n = 0; n < perKind; ++n) {
+        const std::string text = plate::randomPlateText(kind, random);
+        const cv::Mat face = renderer.renderPlate(kind, text, random);
+        const std::string file = name + "-" + std::to_string(n) + ".png";
+        if (!cv::imwrite((fs::path(out) / file).string(), face))
+          throw std::runtime_error(out + "/" + file + ": cannot write");
+        list << file << '\t' << text << '\t' << name << '\t' << rows << '\n';
+      }
+    }
+    if (!list.flush()) throw std::runtime_error(out + "/faces.tsv: cannot write");
+    std::printf("%s: %d faces of each of %zu kinds\n", out.c_str(), perKind,
+                plate::allPlateKinds().size());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}

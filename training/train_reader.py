@@ -1,0 +1,154 @@
+"""Trains the plate reader on the train parts of the real folders (crops,
+and the plates of the scenes by their corners), composites and rendered
+faces of every kind, measures it on the validation parts, and exports it
+as ONNX for OpenCV with its classes in reader-alphabet.txt.
+
+    train_reader.py --data <shared/data> --faces <plate-faces folder>
+                    --out <model folder> [--epochs E] [--seed S]
+"""
+import argparse
+import math
+import os
+import time
+
+import cv2
+import numpy as np
+import torch
+import torch.nn.functional as F
+
+import composite
+import platedata
+import reader_net
+from detector_samples import shrink
+from reader_samples import ReaderSamples, crop_corners
+from rectify import HEIGHT, WIDTH, rectify
+
+# The reader's classes after the CTC blank: the provinces, digits, letters
+# without I and O, and the characters of the other kinds.
+ALPHABET = list("京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼"
+                "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领")
+CROP_FOLDERS = ("ccpd-crops", "province-crops", "lyl-crops")
+SCENE_FOLDERS = ("plates-dev", "ccpd-scenes")
+
+
+def readable(text):
+    return 0 < len(text) <= 10 and all(c in ALPHABET for c in text)
+
+
+def load(data, part):
+    folders = platedata.real_folders(data)
+    crops, scenes = [], []
+    for name in CROP_FOLDERS:
+        for p in platedata.split(platedata.read_folder(folders[name]))[part]:
+            if readable(p.plates[0].text):
+                crops.append((p.read(), p.plates[0].text))
+    for name in SCENE_FOLDERS:
+        for p in platedata.split(platedata.read_folder(folders[name]))[part]:
+            plates = [pl for pl in p.plates if readable(pl.text)]
+            if plates:
+                image, corners = shrink(p.read(), [pl.corners for pl in plates])
+                scenes.append((image, list(zip(corners, [pl.text for pl in plates]))))
+    return crops, scenes
+
+
+def read_all(model, plates):
+    model.eval()
+    texts = []
+    with torch.no_grad():
+        for start in range(0, len(plates), 256):
+            batch = torch.from_numpy(np.stack(plates[start:start + 256])).permute(0, 3, 1, 2)
+            out = F.softmax(model(batch.float() / 255.0)[:, :, 0], dim=1).numpy()
+            texts += [reader_net.decode(o, ALPHABET)[0] for o in out]
+    model.train()
+    return texts
+
+
+def validation_sets(crops, scenes):
+    sets = {"crops": ([rectify(i, crop_corners(i), 1) for i, _ in crops], [t for _, t in crops]),
+            "scenes": ([], [])}
+    for image, plates in scenes:
+        for corners, text in plates:
+            sets["scenes"][0].append(rectify(image, corners, 1))
+            sets["scenes"][1].append(text)
+    return sets
+
+
+def export(model, path, check):
+    model.eval()
+    torch.onnx.export(model, torch.zeros(1, 3, HEIGHT, WIDTH), path, opset_version=11,
+                      input_names=["plate"], output_names=["classes"])
+    net = cv2.dnn.readNetFromONNX(path)
+    x = torch.from_numpy(np.stack(check)).permute(0, 3, 1, 2).float() / 255.0
+    net.setInput(x.numpy())
+    theirs = net.forward()
+    with torch.no_grad():
+        ours = model(x).numpy()
+    if np.abs(theirs - ours).max() > 1e-3:
+        raise SystemExit(f"{path}: OpenCV reads the export otherwise than PyTorch")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--faces", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--epochs", type=int, default=40)
+    parser.add_argument("--per-epoch", type=int, default=20000)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--threads", type=int, default=4)
+    parser.add_argument("--workers", type=int, default=4)
+    args = parser.parse_args()
+    torch.manual_seed(args.seed)
+    torch.set_num_threads(args.threads)
+    cv2.setNumThreads(1)
+
+    began = time.time()
+    crops, scenes = load(args.data, "train")
+    validation = validation_sets(*load(args.data, "validation"))
+    faces = composite.read_faces(args.faces)
+    print(f"{len(crops)} crops, {len(scenes)} scenes, {len(faces)} faces to train on; "
+          + ", ".join(f"{len(v[1])} {k}" for k, v in validation.items()) + " to validate",
+          flush=True)
+    samples = ReaderSamples(crops, scenes, faces, ALPHABET, args.per_epoch, args.seed)
+    model = reader_net.Reader(len(ALPHABET) + 1)
+    batch = 128
+    optimiser = torch.optim.AdamW(model.parameters(), lr=2e-3, weight_decay=1e-4)
+    steps = args.epochs * (args.per_epoch // batch)
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, 2e-3, total_steps=steps,
+                                                   pct_start=0.1)
+    ctc = torch.nn.CTCLoss(blank=0, zero_infinity=True)
+    for epoch in range(args.epochs):
+        samples.epoch = epoch
+        loader = torch.utils.data.DataLoader(samples, batch_size=batch, shuffle=True,
+                                             num_workers=args.workers, drop_last=True)
+        total = 0.0
+        for plates, targets, lengths in loader:
+            logits = model(plates)[:, :, 0].permute(2, 0, 1)  # columns x N x classes
+            log_probs = F.log_softmax(logits, dim=2)
+            columns = torch.full((plates.shape[0],), log_probs.shape[0], dtype=torch.long)
+            flat = torch.cat([t[:n] for t, n in zip(targets, lengths)])
+            loss = ctc(log_probs, flat, columns, lengths)
+            optimiser.zero_grad()
+            loss.backward()
+            optimiser.step()
+            schedule.step()
+            total += loss.item()
+        line = f"epoch {epoch + 1}: loss {total / len(loader):.3f}"
+        if (epoch + 1) % 5 == 0 or epoch + 1 == args.epochs:
+            for name, (plates, texts) in validation.items():
+                read = read_all(model, plates)
+                exact = np.mean([a == b for a, b in zip(read, texts)])
+                line += f", {name} {exact:.1%}"
+        print(f"{line}, {(time.time() - began) / 60:.1f} min", flush=True)
+
+    os.makedirs(args.out, exist_ok=True)
+    path = os.path.join(args.out, "reader.onnx")
+    export(model, path, validation["crops"][0][:8])
+    with open(os.path.join(args.out, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(ALPHABET) + "\n")
+    torch.save(model.state_dict(), os.path.join(args.out, "reader.pt"))
+    print(f"{path}: trained in {(time.time() - began) / 60:.1f} min")
+
+
+if __name__ == "__main__":
+    main()
