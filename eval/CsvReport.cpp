@@ -16,7 +16,7 @@ std::string field(const std::string& utf8) {
 }
 
 std::string flag(const std::optional<bool>& value) {
-  return value ? (*value ? "1" : "0") : "";
+  return value ? (*value ? "1" : "0") : kNotApplicable;
 }
 
 }  // namespace

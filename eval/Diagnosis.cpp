@@ -1,6 +1,7 @@
 #include "eval/Diagnosis.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/gbk/Gbk.h"
 
@@ -14,7 +15,7 @@ bool allAscii(const std::string& text) {
 
 std::string hint(const std::vector<LabelledImage>& images) {
   bool foreignNames = std::any_of(images.begin(), images.end(), [](const LabelledImage& i) {
-    return !allAscii(i.file.gbkPath);
+    return !allAscii(i.file.name);
   });
   if (foreignNames)
     return gbk::fromUtf8(
@@ -27,7 +28,10 @@ std::string hint(const std::vector<LabelledImage>& images) {
 
 std::optional<std::string> uniformFailure(const EngineRun& run,
                                           const std::vector<LabelledImage>& images) {
-  const std::vector<ImageResult>& results = run.images;
+  // Images the engine was not given tell nothing of it.
+  std::vector<ImageResult> results;
+  std::copy_if(run.images.begin(), run.images.end(), std::back_inserter(results),
+               [](const ImageResult& r) { return !r.notRun; });
   if (results.size() < 2) return std::nullopt;
   const std::string count = std::to_string(results.size());
   const std::optional<std::string>& error = results.front().error;

@@ -20,7 +20,7 @@ std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
   std::set<std::string> names;
   for (const ImageFile& file : images) {
     names.insert(file.name);
-    LabelledImage image{labelled.size(), file, {}};
+    LabelledImage image{file, {}};
     if (labels && labels->byFile.count(file.name))
       image.truth = labels->byFile.at(file.name);
     else if (auto plate = plateFromFileName(file.name))
@@ -33,12 +33,28 @@ std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
   return labelled;
 }
 
-ImageResult resultOf(const LabelledImage& image, const Outcome& outcome) {
+namespace {
+
+ImageResult resultFor(const LabelledImage& image) {
   ImageResult result;
-  result.index = image.index;
+  result.key = image.file.key;
   result.file = image.file.name;
   result.diskPath = image.file.diskPath;
   result.truth = image.truth;
+  return result;
+}
+
+}  // namespace
+
+ImageResult notRunResult(const LabelledImage& image) {
+  ImageResult result = resultFor(image);
+  result.notRun = true;
+  result.error = kNotRepresentable;
+  return result;
+}
+
+ImageResult resultOf(const LabelledImage& image, const Outcome& outcome) {
+  ImageResult result = resultFor(image);
   result.crashed = outcome.failure == Failure::Crashed;
   result.timedOut = outcome.failure == Failure::TimedOut;
   if (outcome.failure == Failure::None || !outcome.reply.text.empty()) {
@@ -95,10 +111,11 @@ std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
     runs[e].engine = names_[e];
     runs[e].images.resize(images.size());
   }
-  auto journalled = [&](size_t e, size_t index) -> const ImageResult* {
+  auto journalled = [&](size_t e, const ImageKey& key) -> const ImageResult* {
     if (!done) return nullptr;
-    auto found = done->results[e].find(index);
-    return found == done->results[e].end() ? nullptr : &found->second;
+    auto found = done->results[e].find(key.diskName);
+    bool same = found != done->results[e].end() && found->second.key == key;
+    return same ? &found->second : nullptr;
   };
 
   std::atomic<size_t> next{0};
@@ -109,12 +126,13 @@ std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
     for (size_t i = next++; i < images.size() && !failed; i = next++) {
       try {
         for (size_t e = 0; e < engineCount; ++e) {
-          if (const ImageResult* kept = journalled(e, images[i].index)) {
+          if (const ImageResult* kept = journalled(e, images[i].file.key)) {
             runs[e].images[i] = *kept;
             continue;
           }
-          ImageResult result =
-              resultOf(images[i], engines_[job][e]->recognise(images[i].file.gbkPath));
+          const std::optional<std::string>& path = images[i].file.gbkPath;
+          ImageResult result = path ? resultOf(images[i], engines_[job][e]->recognise(*path))
+                                    : notRunResult(images[i]);
           if (journal) journal->append(e, result);
           runs[e].images[i] = std::move(result);
         }

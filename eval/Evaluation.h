@@ -14,7 +14,6 @@
 namespace eval {
 
 struct LabelledImage {
-  size_t index = 0;          // in the folder's list
   ImageFile file;
   std::vector<Plate> truth;  // empty: unscored
 };
@@ -26,6 +25,12 @@ std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
 
 ImageResult resultOf(const LabelledImage& image, const Outcome& outcome);
 
+// What an image is not run for: no GBK path names its file.
+inline constexpr const char* kNotRepresentable = "name not representable in GBK";
+
+// The result of an image the engine cannot be given.
+ImageResult notRunResult(const LabelledImage& image);
+
 class Evaluation {
  public:
   // Starts jobs workers of each engine, side by side; throws
@@ -33,8 +38,9 @@ class Evaluation {
   Evaluation(const std::vector<EngineSettings>& engines, std::vector<std::string> names,
              size_t jobs);
 
-  // Results in the order of images. Those that done holds are taken as they
-  // are; each new one is appended to journal, when given. progress is told
+  // Results in the order of images. Those that done holds for the same
+  // image, unchanged, are taken as they are; each new one is appended to
+  // journal, when given. progress is told
   // the number of images done after each image.
   std::vector<EngineRun> run(const std::vector<LabelledImage>& images, const Journal* done,
                              JournalWriter* journal,

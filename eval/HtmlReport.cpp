@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 #include "eval/Analysis.h"
@@ -17,6 +15,7 @@
 #include "eval/ReportFile.h"
 #include "eval/SummaryTable.h"
 #include "platform/Exception.h"
+#include "platform/file/ReadWholeFile.h"
 #include "platform/gbk/Gbk.h"
 
 namespace eval {
@@ -66,8 +65,12 @@ void drawRect(QPainter& painter, const Rect& r, double scale, const QColor& colo
 bool writeThumbnail(const std::vector<EngineRun>& runs, size_t i, const std::string& diskPath) {
   const ImageResult& first = runs[0].images[i];
   // Read as bytes: a legacy GBK file name is no name Qt can open.
-  std::ifstream in(first.diskPath, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = platform::ReadWholeDiskFile(first.diskPath);
+  } catch (const platform::Exception&) {
+    return false;
+  }
   QImage picture = QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   if (picture.isNull()) return false;
   double scale = std::min(1.0, static_cast<double>(kThumbnailWidth) / picture.width());
@@ -137,7 +140,7 @@ std::string analysisHtml(const std::vector<EngineRun>& runs) {
     for (const auto& [colour, s] : summaryByColour(run.images))
       out += "<tr><th>" + escape(colour.empty() ? "none" : colour) + "</th><td>" +
              std::to_string(s.scored) + "</td><td>" + share(s.answered, s.scored) + "</td><td>" +
-             share(s.located, s.scored) + "</td><td>" + share(s.exact, s.scored) + "</td><td>" +
+             (s.locatedApplies() ? share(s.located, s.scored) : kNotApplicable) + "</td><td>" + share(s.exact, s.scored) + "</td><td>" +
              share(s.withinOne, s.scored) + "</td><td>" + share(s.chineseCorrect, s.scored) +
              "</td><td>" + std::to_string(s.plateFree) + "</td><td>" +
              share(s.falseAnswers, s.plateFree) + "</td></tr>\n";

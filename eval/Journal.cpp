@@ -16,7 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kFormat = "platebench-eval journal 1";
+constexpr const char* kFormat = "platebench-eval journal 2";
+constexpr const char* kFormatBefore = "platebench-eval journal 1";
 
 std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -58,8 +59,10 @@ std::string getBytes(const json& j, const std::string& key) {
 json lineOf(const std::string& engine, const ImageResult& r) {
   json j;
   j["engine"] = gbk::toUtf8(engine);
-  j["index"] = r.index;
   putGbk(j, "file", r.file);
+  putBytes(j, "disk_name", r.key.diskName);
+  j["size"] = r.key.size;
+  j["mtime_ns"] = r.key.mtimeNs;
   putBytes(j, "disk_path", r.diskPath);
   json truth = json::array();
   for (const Plate& p : r.truth) {
@@ -81,13 +84,14 @@ json lineOf(const std::string& engine, const ImageResult& r) {
   j["timed_out"] = r.timedOut;
   j["worker_ended"] = r.workerEnded;
   j["peak_rss_mb"] = r.peakRssMb;
+  if (r.notRun) j["not_run"] = true;
   return j;
 }
 
 ImageResult resultOf(const json& j) {
   ImageResult r;
-  r.index = j.at("index").get<size_t>();
   r.file = getGbk(j, "file");
+  r.key = {getBytes(j, "disk_name"), j.at("size").get<int64_t>(), j.at("mtime_ns").get<int64_t>()};
   r.diskPath = getBytes(j, "disk_path");
   for (const json& p : j.at("truth")) {
     Plate plate{getGbk(p, "text"), std::nullopt, p.at("colour").get<std::string>()};
@@ -108,14 +112,43 @@ ImageResult resultOf(const json& j) {
   r.timedOut = j.at("timed_out").get<bool>();
   r.workerEnded = j.at("worker_ended").get<bool>();
   r.peakRssMb = j.at("peak_rss_mb").get<double>();
-  r.score = scoreAnswer(r.truth, r.text, r.cells);
+  r.notRun = j.value("not_run", false);
+  if (!r.notRun) r.score = scoreAnswer(r.truth, r.text, r.cells);
   return r;
 }
 
-std::string headerOf(const std::vector<std::string>& engines) {
+std::string headerOf(const RunHeader& h) {
+  json j;
+  j["format"] = kFormat;
   json names = json::array();
-  for (const std::string& engine : engines) names.push_back(gbk::toUtf8(engine));
-  return json{{"format", kFormat}, {"engines", names}}.dump() + "\n";
+  for (const std::string& engine : h.engines) names.push_back(gbk::toUtf8(engine));
+  j["engines"] = names;
+  putBytes(j, "folder", h.folder);
+  j["mode"] = h.mode;
+  putGbk(j, "prefix", h.prefix);
+  j["labels_sha256"] = h.labels ? json(*h.labels) : json(nullptr);
+  j["part"] = h.part ? json(partText(h.part)) : json(nullptr);
+  return j.dump() + "\n";
+}
+
+RunHeader runHeaderOf(const json& j) {
+  std::string format = j.value("format", "");
+  if (format == kFormatBefore)
+    throw platform::Exception("it was written by an earlier platebench-eval; start a new journal");
+  if (format != kFormat) throw platform::Exception("not a journal");
+  RunHeader h;
+  for (const json& name : j.at("engines")) h.engines.push_back(gbk::fromUtf8(name.get<std::string>()));
+  h.folder = getBytes(j, "folder");
+  h.mode = j.at("mode").get<int>();
+  h.prefix = getGbk(j, "prefix");
+  if (!j.at("labels_sha256").is_null()) h.labels = j.at("labels_sha256").get<std::string>();
+  if (!j.at("part").is_null()) {
+    std::string part = j.at("part").get<std::string>();
+    size_t slash = part.find('/');
+    if (slash == std::string::npos) throw platform::Exception("a part is K/N");
+    h.part = Shard{std::stoi(part.substr(0, slash)), std::stoi(part.substr(slash + 1))};
+  }
+  return h;
 }
 
 // The journal's bytes up to the end of its last whole line.
@@ -133,6 +166,7 @@ Journal readJournal(const std::string& diskPath) {
   std::string shown = gbk::fromDiskName(diskPath);
   std::string bytes = wholeLines(diskPath, shown);
   Journal journal;
+  journal.shown = shown;
   size_t number = 0;
   for (size_t at = 0; at < bytes.size();) {
     size_t end = bytes.find('\n', at);
@@ -142,19 +176,19 @@ Journal readJournal(const std::string& diskPath) {
     try {
       json j = json::parse(line);
       if (number == 1) {
-        if (j.value("format", "") != kFormat) throw platform::Exception("not a journal");
-        for (const json& name : j.at("engines"))
-          journal.engines.push_back(gbk::fromUtf8(name.get<std::string>()));
-        journal.results.resize(journal.engines.size());
+        journal.header = runHeaderOf(j);
+        journal.results.resize(journal.header.engines.size());
         continue;
       }
+      const std::vector<std::string>& engines = journal.header.engines;
       std::string engine = gbk::fromUtf8(j.at("engine").get<std::string>());
       size_t e = 0;
-      while (e < journal.engines.size() && journal.engines[e] != engine) ++e;
-      if (e == journal.engines.size())
+      while (e < engines.size() && engines[e] != engine) ++e;
+      if (e == engines.size())
         throw platform::Exception("the engine " + engine + " is not in the first line");
       ImageResult r = resultOf(j);
-      journal.results[e][r.index] = std::move(r);
+      std::string name = r.key.diskName;
+      journal.results[e].insert_or_assign(name, std::move(r));
     } catch (const std::exception& e) {
       throw platform::Exception("the journal " + shown + ":" + std::to_string(number) +
                                 " is not readable: " + gbk::fromUtf8(e.what()));
@@ -170,24 +204,27 @@ std::optional<Journal> readJournalToResume(const std::string& diskPath) {
   return readJournal(diskPath);
 }
 
-JournalWriter::JournalWriter(const std::string& diskPath, const std::vector<std::string>& engines,
-                             bool resume)
-    : shown_(gbk::fromDiskName(diskPath)), engines_(engines) {
+JournalWriter::JournalWriter(const std::string& diskPath, const RunHeader& header, bool resume)
+    : shown_(gbk::fromDiskName(diskPath)), engines_(header.engines) {
   bool exists = ::access(diskPath.c_str(), F_OK) == 0;
   if (exists && !resume)
     throw platform::Exception("the journal " + shown_ +
                               " exists: give --resume to go on with it, or remove it");
   std::string kept = exists ? wholeLines(diskPath, shown_) : std::string();
-  if (!kept.empty() && kept.substr(0, kept.find('\n') + 1) != headerOf(engines))
-    throw platform::Exception("the journal " + shown_ +
-                              " is of other engines; give the same --engine and --name options "
-                              "to resume it");
+  if (!kept.empty()) {
+    RunHeader journalled = runHeaderOf(json::parse(kept.substr(0, kept.find('\n'))));
+    std::string what = differences(journalled, "in the journal", header, "here", true);
+    if (!what.empty())
+      throw platform::Exception("the journal " + shown_ + " is of another run: " + what +
+                                ". Give the folder and options of that run to resume it, or "
+                                "start a new journal");
+  }
   // Only a line cut short by a kill is dropped.
   bool ok = !exists || ::truncate(diskPath.c_str(), static_cast<off_t>(kept.size())) == 0;
   if (ok) ok = (file_ = std::fopen(diskPath.c_str(), "ab")) != nullptr;
   if (ok && kept.empty()) {
-    std::string header = headerOf(engines);
-    ok = std::fwrite(header.data(), 1, header.size(), file_) == header.size() &&
+    std::string line = headerOf(header);
+    ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
          std::fflush(file_) == 0;
   }
   if (!ok)

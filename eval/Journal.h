@@ -1,7 +1,8 @@
-// The journal of a run: a header line naming the engines, then one JSON line
-// per image and engine, appended and flushed as each result completes. A run
-// stopped at any point resumes from it; runs of parts of a folder on several
-// machines are merged from theirs.
+// The journal of a run: a header line saying which run it is (RunHeader),
+// then one JSON line per image and engine, keyed by the image's name on disk
+// with its size and modification time, appended and flushed as each result
+// completes. A run stopped at any point resumes from it; runs of parts of a
+// folder on several machines are merged from theirs.
 #pragma once
 
 #include <cstdio>
@@ -12,12 +13,16 @@
 #include <vector>
 
 #include "eval/Results.h"
+#include "eval/RunHeader.h"
 
 namespace eval {
 
 struct Journal {
-  std::vector<std::string> engines;                    // labels, in their order
-  std::vector<std::map<size_t, ImageResult>> results;  // per engine, by image index
+  std::string shown;  // the file's path, GBK
+  RunHeader header;
+  // Per engine, by the image's name on disk; of two lines for one name (the
+  // image changed and was run again) the later one.
+  std::vector<std::map<std::string, ImageResult>> results;
 };
 
 // Reads a journal. A last line cut short (a run killed while writing it) is
@@ -33,10 +38,9 @@ std::optional<Journal> readJournalToResume(const std::string& diskPath);
 class JournalWriter {
  public:
   // Starts a new journal, or with resume appends to an existing one after
-  // its last whole line (it must name the same engines). Throws
-  // platform::Exception naming the file when it cannot be written.
-  JournalWriter(const std::string& diskPath, const std::vector<std::string>& engines,
-                bool resume);
+  // its last whole line. Throws platform::Exception naming the file when it
+  // cannot be written, or saying what differs when it is of another run.
+  JournalWriter(const std::string& diskPath, const RunHeader& header, bool resume);
   ~JournalWriter();
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;

@@ -15,8 +15,10 @@ nlohmann::ordered_json orNull(const std::optional<T>& value) {
 
 // The counts of a summary, without its times.
 nlohmann::ordered_json countsJson(const Summary& s) {
-  return {{"images", s.images},       {"scored", s.scored},
-          {"answered", s.answered},   {"located", s.located},
+  return {{"images", s.images},       {"not_run", s.notRun},
+          {"scored", s.scored},
+          {"answered", s.answered},
+          {"located", s.locatedApplies() ? nlohmann::ordered_json(s.located) : nullptr},
           {"exact", s.exact},         {"within_one", s.withinOne},
           {"chinese_correct", s.chineseCorrect},
           {"plate_free", s.plateFree}, {"false_answers", s.falseAnswers}, {"clean", s.clean},

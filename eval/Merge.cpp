@@ -1,36 +1,59 @@
 #include "eval/Merge.h"
 
-#include <set>
+#include <algorithm>
 
 #include "platform/Exception.h"
 
 namespace eval {
+namespace {
+
+// Throws when a journal is of another run than the first.
+void requireOneRun(const std::vector<Journal>& journals) {
+  const Journal& first = journals[0];
+  for (const Journal& journal : journals) {
+    std::string what = differences(first.header, "in " + first.shown, journal.header,
+                                   "in " + journal.shown, false);
+    if (!what.empty())
+      throw platform::Exception("the journal " + journal.shown + " is of another run than " +
+                                first.shown + ": " + what + "; merge those of one run");
+  }
+}
+
+}  // namespace
 
 std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals) {
   std::vector<EngineRun> runs;
   if (journals.empty()) return runs;
-  const std::vector<std::string>& engines = journals[0].engines;
-  std::set<size_t> indexes;
-  std::vector<std::map<size_t, ImageResult>> byEngine(engines.size());
-  for (const Journal& journal : journals) {
-    if (journal.engines != engines)
-      throw platform::Exception("the journals are of different engines; merge those of one run");
+  requireOneRun(journals);
+  const std::vector<std::string>& engines = journals[0].header.engines;
+  // Per engine, each image's result and the journal it came from.
+  std::vector<std::map<std::string, std::pair<const ImageResult*, const Journal*>>> byEngine(
+      engines.size());
+  std::map<std::string, const ImageResult*> images;  // by name on disk
+  for (const Journal& journal : journals)
     for (size_t e = 0; e < engines.size(); ++e)
-      for (const auto& [index, result] : journal.results[e]) {
-        indexes.insert(index);
-        byEngine[e][index] = result;
+      for (const auto& [name, result] : journal.results[e]) {
+        auto [at, added] = byEngine[e].try_emplace(name, &result, &journal);
+        if (!added)
+          throw platform::Exception("the journals " + at->second.second->shown + " and " +
+                                    journal.shown + " both hold " + result.file +
+                                    "; merge the journals of different parts");
+        images.try_emplace(name, &result);
       }
-  }
+  std::vector<const ImageResult*> order;
+  for (const auto& [name, result] : images) order.push_back(result);
+  std::sort(order.begin(), order.end(), [](const ImageResult* a, const ImageResult* b) {
+    return listedBefore(a->file, a->key.diskName, b->file, b->key.diskName);
+  });
   for (size_t e = 0; e < engines.size(); ++e) {
     EngineRun run;
     run.engine = engines[e];
-    for (size_t index : indexes) {
-      auto found = byEngine[e].find(index);
+    for (const ImageResult* image : order) {
+      auto found = byEngine[e].find(image->key.diskName);
       if (found == byEngine[e].end())
         throw platform::Exception("the journals hold no result of the engine " + engines[e] +
-                                  " for image " + std::to_string(index + 1) +
-                                  " of the folder; is a run unfinished?");
-      run.images.push_back(found->second);
+                                  " for " + image->file + "; is a run unfinished?");
+      run.images.push_back(*found->second.first);
     }
     run.summary = summarise(run.images);
     runs.push_back(std::move(run));

@@ -9,8 +9,9 @@
 
 namespace eval {
 
-// Throws platform::Exception when the journals are of other engines, or
-// when an image lacks the result of an engine.
+// In the folder's order. Throws platform::Exception when a journal is of
+// another run than the first (the part aside), when two journals hold the
+// same image, or when an image lacks the result of an engine.
 std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals);
 
 }  // namespace eval

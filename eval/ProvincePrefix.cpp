@@ -1,5 +1,6 @@
 #include "eval/ProvincePrefix.h"
 
+#include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/sysutils/TIniFile.h"
@@ -7,8 +8,16 @@
 namespace eval {
 
 std::string defaultProvincePrefix() {
-  platform::TIniFile settings(platform::ExpandFileName("SetInfo.Ini"));
-  return settings.ReadString("system", "HPHM1", gbk::fromUtf8("粤"));
+  const std::string fallback = gbk::fromUtf8("粤");
+  std::string path;
+  try {
+    path = platform::ExpandFileName("SetInfo.Ini");
+  } catch (const platform::Exception&) {  // no current directory: no settings file there
+    return fallback;
+  }
+  // As the window: only a regular file is read, so a FIFO of that name cannot hang the run.
+  if (!platform::FileExists(path)) return fallback;
+  return platform::TIniFile(path).ReadString("system", "HPHM1", fallback);
 }
 
 }  // namespace eval

@@ -6,7 +6,7 @@
 namespace eval {
 
 // HPHM1 in section system of SetInfo.Ini in the current directory, else "粤"
-// (GBK).
+// (GBK). As in the window, SetInfo.Ini is read only when it is a regular file.
 std::string defaultProvincePrefix();
 
 }  // namespace eval

@@ -16,16 +16,28 @@ using nlohmann::json;
 
 double percent(double count, double of) { return of > 0 ? 100.0 * count / of : 0; }
 
+std::optional<double> share(std::optional<double> count, double of) {
+  if (!count) return std::nullopt;
+  return percent(*count, of);
+}
+
 std::string oneDecimal(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
   return text;
 }
 
-const json* baselineOf(const json& engines, const std::string& label, size_t position) {
+const json* baselineOf(const json& engines, const std::string& label) {
   for (const json& engine : engines)
     if (engine.value("engine", "") == label) return &engine;
-  return position < engines.size() ? &engines[position] : nullptr;
+  return nullptr;
+}
+
+// A count of the baseline; none where the figure did not apply.
+std::optional<double> countOf(const json& summary, const char* key) {
+  if (!summary.contains(key)) return 0.0;
+  if (summary.at(key).is_null()) return std::nullopt;
+  return summary.at(key).get<double>();
 }
 
 }  // namespace
@@ -43,31 +55,34 @@ std::optional<std::string> regression(const std::vector<EngineRun>& runs,
     throw platform::Exception("the baseline " + shown + " is no report of platebench-eval: " +
                               gbk::fromUtf8(e.what()));
   }
-  for (size_t e = 0; e < runs.size(); ++e) {
-    const Summary& s = runs[e].summary;
-    const std::string label = gbk::toUtf8(runs[e].engine);
-    const json* base = baselineOf(old, label, e);
-    if (!base) continue;
+  for (const EngineRun& run : runs) {
+    const Summary& s = run.summary;
+    const std::string label = gbk::toUtf8(run.engine);
+    const json* base = baselineOf(old, label);
+    if (!base) return gbk::fromUtf8("the baseline has no engine labelled " + label);
     const json& b = base->at("summary");
     double scored = b.value("scored", 0), plateFree = b.value("plate_free", 0);
+    std::optional<double> locatedNow;
+    if (s.locatable > 0) locatedNow = percent(s.located, s.scored);
     struct Figure {
       const char* name;
-      double before, now;
+      std::optional<double> before, now;  // none: does not apply
       bool higherIsBetter;
     } figures[] = {
-        {"exact", percent(b.value("exact", 0), scored), percent(s.exact, s.scored), true},
-        {"within one", percent(b.value("within_one", 0), scored), percent(s.withinOne, s.scored),
+        {"exact", share(countOf(b, "exact"), scored), percent(s.exact, s.scored), true},
+        {"within one", share(countOf(b, "within_one"), scored), percent(s.withinOne, s.scored),
          true},
-        {"located", percent(b.value("located", 0), scored), percent(s.located, s.scored), true},
-        {"false answers", percent(b.value("false_answers", 0), plateFree),
+        {"located", share(countOf(b, "located"), scored), locatedNow, true},
+        {"false answers", share(countOf(b, "false_answers"), plateFree),
          percent(s.falseAnswers, s.plateFree), false},
     };
     for (const Figure& f : figures) {
-      double change = f.higherIsBetter ? f.before - f.now : f.now - f.before;
+      if (!f.before || !f.now) continue;  // located without labelled rectangles
+      double change = f.higherIsBetter ? *f.before - *f.now : *f.now - *f.before;
       if (change > maxDropPoints)
         return gbk::fromUtf8(std::string(f.name) + " of " + label +
                              (f.higherIsBetter ? " fell" : " rose") + " from " +
-                             oneDecimal(f.before) + " % to " + oneDecimal(f.now) +
+                             oneDecimal(*f.before) + " % to " + oneDecimal(*f.now) +
                              " %, more than the " + oneDecimal(maxDropPoints) +
                              " points allowed");
     }

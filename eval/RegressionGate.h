@@ -1,7 +1,9 @@
 // A regression gate against an earlier JSON report: an engine whose exact,
 // within-one or located share of the scored images falls by more than the
 // allowed points, or whose false answers on plate-free pictures rise by
-// more, fails the gate. Engines are matched by label, else by position.
+// more, fails the gate. Engines are matched by label; one that the baseline
+// does not have fails the gate. Located is compared only where it applies
+// in both.
 #pragma once
 
 #include <optional>

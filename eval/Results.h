@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "eval/GroundTruth.h"
+#include "eval/ImageFolder.h"
 #include "eval/Scoring.h"
 
 namespace eval {
 
 struct ImageResult {
-  size_t index = 0;           // in the folder's list, before any --shard
+  ImageKey key;               // the journal's key
   std::string file;           // GBK name
   std::string diskPath;       // for thumbnails
   std::vector<Plate> truth;   // empty: unscored
@@ -25,16 +26,22 @@ struct ImageResult {
   bool crashed = false, timedOut = false;
   bool workerEnded = false;   // the call ended its worker; the next image gets a fresh one
   double peakRssMb = 0;       // the worker's peak memory so far
+  bool notRun = false;        // the engine could not be given the image; error says why
 
   // Scored: a picture labelled with a plate; plate-free: labelled with none.
-  bool scored() const { return !platesShown(truth).empty(); }
-  bool plateFree() const { return !truth.empty() && !scored(); }
+  // An image not run is neither: it stays outside the figures.
+  bool scored() const { return !notRun && !platesShown(truth).empty(); }
+  bool plateFree() const { return !notRun && !truth.empty() && !scored(); }
   bool answered() const { return !text.empty(); }
 };
 
 struct Summary {
-  int images = 0, scored = 0, answered = 0, located = 0, exact = 0, withinOne = 0,
+  int images = 0, notRun = 0, scored = 0, answered = 0, located = 0, exact = 0, withinOne = 0,
       chineseCorrect = 0, crashed = 0, timedOut = 0, restarts = 0, coldCalls = 0;
+  // The scored images with a labelled rectangle: without one, located does
+  // not apply.
+  int locatable = 0;
+  bool locatedApplies() const { return locatable > 0; }
   int plateFree = 0, falseAnswers = 0, clean = 0;  // over the plate-free pictures
   // Over the calls that returned; the cold ones apart.
   std::optional<double> medianMs, p95Ms, coldMs;
@@ -48,5 +55,8 @@ struct EngineRun {
 };
 
 Summary summarise(const std::vector<ImageResult>& images);
+
+// Shown for a figure that does not apply, in the table and the CSV.
+inline constexpr const char* kNotApplicable = "n/a";
 
 }  // namespace eval

@@ -24,6 +24,10 @@ Summary summarise(const std::vector<ImageResult>& images) {
   std::vector<double> times, cold;
   for (const ImageResult& image : images) {
     ++s.images;
+    if (image.notRun) {
+      ++s.notRun;
+      continue;
+    }
     s.crashed += image.crashed;
     s.timedOut += image.timedOut;
     s.restarts += image.workerEnded;
@@ -36,6 +40,7 @@ Summary summarise(const std::vector<ImageResult>& images) {
     if (!image.scored()) continue;
     ++s.scored;
     s.answered += image.answered();
+    s.locatable += image.score.located.has_value();
     s.located += image.score.located.value_or(false);
     s.exact += image.score.exact.value_or(false);
     s.withinOne += image.score.withinOne.value_or(false);

@@ -15,6 +15,11 @@ std::string share(int count, int of) {
   return text;
 }
 
+// Located applies only where labels give rectangles.
+std::string located(const Summary& s) {
+  return s.locatedApplies() ? share(s.located, s.scored) : kNotApplicable;
+}
+
 std::string millis(const std::optional<double>& ms) {
   if (!ms) return "-";
   char text[32];
@@ -39,7 +44,8 @@ size_t width(const std::string& utf8) {
 }  // namespace
 
 std::vector<SummaryRow> summaryRows(const std::vector<EngineRun>& runs) {
-  std::vector<SummaryRow> rows = {{"engine", {}},   {"images", {}},    {"scored", {}},
+  std::vector<SummaryRow> rows = {{"engine", {}},   {"images", {}},    {"not run", {}},
+                                  {"scored", {}},
                                   {"answered", {}}, {"located", {}},   {"exact", {}},
                                   {"within one", {}}, {"province right", {}},
                                   {"plate-free", {}}, {"false answers", {}}, {"clean", {}},
@@ -50,8 +56,9 @@ std::vector<SummaryRow> summaryRows(const std::vector<EngineRun>& runs) {
   for (const EngineRun& run : runs) {
     const Summary& s = run.summary;
     std::string values[] = {gbk::toUtf8(run.engine),
-                            std::to_string(s.images), std::to_string(s.scored),
-                            share(s.answered, s.scored), share(s.located, s.scored),
+                            std::to_string(s.images), std::to_string(s.notRun),
+                            std::to_string(s.scored),
+                            share(s.answered, s.scored), located(s),
                             share(s.exact, s.scored), share(s.withinOne, s.scored),
                             share(s.chineseCorrect, s.scored), std::to_string(s.plateFree),
                             share(s.falseAnswers, s.plateFree), share(s.clean, s.plateFree),

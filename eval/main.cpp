@@ -47,6 +47,15 @@ void warn(const std::string& gbkText) {
   std::fprintf(stderr, "platebench-eval: %s\n", gbk::toUtf8(gbkText).c_str());
 }
 
+// The folder as the journal names it: absolute, links resolved.
+std::string absoluteFolder(const std::string& diskFolder) {
+  char* resolved = ::realpath(diskFolder.c_str(), nullptr);
+  if (!resolved) return diskFolder;
+  std::string folder = resolved;
+  std::free(resolved);
+  return folder;
+}
+
 // Prints the summary and writes the reports asked for; one report that
 // cannot be written does not keep the others from being.
 int report(const eval::Options& options, const std::vector<eval::EngineRun>& runs) {
@@ -93,7 +102,11 @@ int evaluate(const eval::Options& options) {
 
   std::string labelsPath = options.labels.value_or(options.folder + "/" + eval::kLabelsFileName);
   std::optional<eval::Labels> labels;
-  if (options.labels || exists(labelsPath)) labels = eval::readLabels(labelsPath);
+  std::optional<std::string> labelsSha256;
+  if (options.labels || exists(labelsPath)) {
+    labels = eval::readLabels(labelsPath);
+    labelsSha256 = eval::sha256OfFile(labelsPath);
+  }
   std::vector<std::string> warnings = labels ? labels->warnings : std::vector<std::string>{};
   std::vector<eval::LabelledImage> images =
       eval::attachTruth(files, labels ? &*labels : nullptr, warnings);
@@ -102,6 +115,10 @@ int evaluate(const eval::Options& options) {
     std::erase_if(images, [&](const eval::LabelledImage& image) {
       return !eval::inShard(image.file.name, *options.shard);
     });
+  for (const eval::LabelledImage& image : images)
+    if (!image.file.gbkPath)  // named as on disk: GBK cannot show it
+      std::fprintf(stderr, "platebench-eval: %s: %s\n", image.file.key.diskName.c_str(),
+                   eval::kNotRepresentable);
 
   std::vector<std::string> engines = options.engines;
   if (engines.empty()) engines.push_back(programFolder() + "/libOutPutDLL.so");
@@ -113,10 +130,12 @@ int evaluate(const eval::Options& options) {
                         std::chrono::milliseconds(
                             static_cast<long long>(options.timeoutSeconds * 1000 + 0.5))});
 
+  eval::RunHeader header{names, absoluteFolder(options.folder), options.mode, prefix, labelsSha256,
+                         options.shard};
   std::optional<eval::Journal> done;
   if (options.resume) done = eval::readJournalToResume(*options.journal);
   std::optional<eval::JournalWriter> journal;
-  if (options.journal) journal.emplace(*options.journal, names, options.resume);
+  if (options.journal) journal.emplace(*options.journal, header, options.resume);
 
   size_t jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   eval::Evaluation evaluation(settings, names, std::clamp<size_t>(images.size(), 1, jobs));

@@ -61,11 +61,18 @@ bool DirectorySearch::FindFirst(const std::string& gbkPattern, int attributes,
                                                   : gbkPattern.substr(0, slash);
   std::string_view mask =
       std::string_view(gbkPattern).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (mask.empty()) return false;
-  mask_ = FileMask(mask);
+  return FindFirstInDiskFolder(gbk::toDiskPath(folder), mask, attributes, found);
+}
+
+bool DirectorySearch::FindFirstInDiskFolder(const std::string& diskFolder,
+                                            std::string_view gbkMask, int attributes,
+                                            TSearchRec& found) {
+  FindClose();
+  if (gbkMask.empty()) return false;
+  mask_ = FileMask(gbkMask);
   attributes_ = attributes;
-  atRoot_ = folder == "/";
-  folder_ = ::opendir(gbk::toDiskPath(folder).c_str());
+  atRoot_ = diskFolder == "/";
+  folder_ = ::opendir(diskFolder.c_str());
   return FindNext(found);
 }
 
@@ -79,6 +86,7 @@ bool DirectorySearch::FindNext(TSearchRec& found) {
     int attributes = attributesOf(folder_, *entry, (attributes_ & faReadOnly) == 0);
     if ((attributes & ~attributes_) != 0) continue;
     found.Name = std::move(name);
+    found.DiskName = entry->d_name;
     found.Attr = attributes;
     return true;
   }
@@ -99,6 +107,17 @@ std::vector<std::string> FindFileNames(const std::string& gbkPattern, int attrib
        more = search.FindNext(found))
     names.push_back(std::move(found.Name));
   return names;
+}
+
+std::vector<TSearchRec> FindFilesInDiskFolder(const std::string& diskFolder,
+                                              std::string_view gbkMask, int attributes) {
+  std::vector<TSearchRec> files;
+  DirectorySearch search;
+  TSearchRec found;
+  for (bool more = search.FindFirstInDiskFolder(diskFolder, gbkMask, attributes, found); more;
+       more = search.FindNext(found))
+    files.push_back(std::move(found));
+  return files;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <dirent.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -30,7 +31,8 @@ enum FileAttribute : int {
 };
 
 struct TSearchRec {
-  std::string Name;  // bare name, GBK
+  std::string Name;      // bare name, GBK
+  std::string DiskName;  // the name as it is on disk, for opening the file
   // The entry's attributes but read-only: that one costs a stat per file,
   // so it is looked up only to leave read-only files out, never reported.
   int Attr = 0;
@@ -45,6 +47,9 @@ class DirectorySearch {
 
   // Starts a search and yields its first entry; false when there is none.
   bool FindFirst(const std::string& gbkPattern, int attributes, TSearchRec& found);
+  // The same in a folder named by its disk path.
+  bool FindFirstInDiskFolder(const std::string& diskFolder, std::string_view gbkMask,
+                             int attributes, TSearchRec& found);
   // The next entry; false after the last one (or when the folder fails).
   bool FindNext(TSearchRec& found);
   // Closes the folder; the destructor does it too.
@@ -59,5 +64,10 @@ class DirectorySearch {
 
 // Every name that a search of the pattern yields, in readdir's order.
 std::vector<std::string> FindFileNames(const std::string& gbkPattern, int attributes);
+
+// Every entry that a search of the disk folder for the mask yields, in
+// readdir's order.
+std::vector<TSearchRec> FindFilesInDiskFolder(const std::string& diskFolder,
+                                              std::string_view gbkMask, int attributes);
 
 }  // namespace platform

@@ -36,13 +36,11 @@ class FileDescriptor {
   int fd_;
 };
 
-}  // namespace
-
-std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath,
-                                         std::size_t maxBytes) {
+// Reads the file at diskPath; messages name it by gbkPath.
+std::vector<unsigned char> readWhole(const std::string& diskPath, const std::string& gbkPath,
+                                     std::size_t maxBytes) {
   // Non-blocking, so that a FIFO named like a picture does not hang the window.
-  FileDescriptor file(
-      ::open(gbk::toDiskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  FileDescriptor file(::open(diskPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) fail(gbkPath, reasonOf(errno));
   struct stat st;
   if (::fstat(file.get(), &st) != 0) fail(gbkPath, reasonOf(errno));
@@ -62,6 +60,16 @@ std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath,
   }
   bytes.resize(done);
   return bytes;
+}
+
+}  // namespace
+
+std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath, std::size_t maxBytes) {
+  return readWhole(gbk::toDiskPath(gbkPath), gbkPath, maxBytes);
+}
+
+std::vector<unsigned char> ReadWholeDiskFile(const std::string& diskPath, std::size_t maxBytes) {
+  return readWhole(diskPath, gbk::fromDiskPath(diskPath), maxBytes);
 }
 
 }  // namespace platform

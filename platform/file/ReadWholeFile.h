@@ -15,4 +15,8 @@ namespace platform {
 std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath,
                                          std::size_t maxBytes = kMaxPictureBytes);
 
+// The same for a file named by the path as it is on disk.
+std::vector<unsigned char> ReadWholeDiskFile(const std::string& diskPath,
+                                             std::size_t maxBytes = kMaxPictureBytes);
+
 }  // namespace platform

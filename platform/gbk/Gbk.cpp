@@ -190,21 +190,47 @@ std::string fromDiskPath(std::string_view diskPath) {
   }
 }
 
+namespace {
+
+// The disk form of one GBK component of a path under the disk path
+// diskParent: its UTF-8 form where GBK gives that back and it names a file
+// (or is the same bytes), else the GBK bytes as they stand.
+std::string diskComponent(const std::string& diskParent, std::string_view gbkPart) {
+  std::string utf8 = toUtf8(gbkPart);
+  bool clean = fromUtf8(utf8) == gbkPart;
+  return clean && (utf8 == gbkPart || exists(diskParent + utf8)) ? utf8 : std::string(gbkPart);
+}
+
+}  // namespace
+
 std::string toDiskPath(std::string_view gbkPath) {
   std::string disk;
   size_t start = 0;
   while (start <= gbkPath.size()) {
     size_t slash = gbkPath.find('/', start);
     if (slash == std::string_view::npos) slash = gbkPath.size();
-    std::string_view part = gbkPath.substr(start, slash - start);
-    std::string utf8 = toUtf8(part);
-    bool clean = fromUtf8(utf8) == part;
-    std::string candidate = disk + utf8;
-    disk += (clean && (utf8 == part || exists(candidate))) ? utf8 : std::string(part);
+    disk += diskComponent(disk, gbkPath.substr(start, slash - start));
     if (slash < gbkPath.size()) disk += '/';
     start = slash + 1;
   }
   return disk;
+}
+
+std::optional<std::string> gbkPathOf(std::string_view diskPath) {
+  std::string gbkPath, disk;
+  size_t start = 0;
+  while (start <= diskPath.size()) {
+    size_t slash = diskPath.find('/', start);
+    if (slash == std::string_view::npos) slash = diskPath.size();
+    std::string_view part = diskPath.substr(start, slash - start);
+    std::string shown = fromDiskName(part);
+    if (diskComponent(disk, shown) != part) return std::nullopt;
+    gbkPath += shown;
+    disk += part;
+    if (slash < diskPath.size()) gbkPath += '/', disk += '/';
+    start = slash + 1;
+  }
+  return gbkPath;
 }
 
 }  // namespace gbk

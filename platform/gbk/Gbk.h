@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,10 @@ std::string fromDiskPath(std::string_view diskPath);
 // The path to hand to open(2) for a GBK path: component by component, the
 // UTF-8 form where it exists on disk, else the GBK bytes as they stand.
 std::string toDiskPath(std::string_view gbkPath);
+
+// diskPath as a GBK path, each component converted as a name read from a
+// folder, when toDiskPath takes that back to diskPath; none when it does
+// not, as for a UTF-8 name with a character GBK cannot hold.
+std::optional<std::string> gbkPathOf(std::string_view diskPath);
 
 }  // namespace gbk

@@ -1,6 +1,7 @@
 // platebench-eval run as a user runs it, on fixture folders, with the
 // scripted engine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,9 +53,11 @@ class EvalProgram : public ::testing::Test {
 
   fs::path folder() const { return root_ / "images"; }
 
-  // Runs the program in the fixture's root with --json; args are quoted.
+  // Runs the program in the fixture's root with --json; args are quoted. A
+  // run that hangs is killed after five minutes.
   ProgramRun run(std::vector<std::string> args) {
-    std::string command = "cd '" + root_.string() + "' && '" EVAL_PROGRAM "'";
+    std::string command = "cd '" + root_.string() + "' && timeout -s KILL " +
+                          std::to_string(timeoutSeconds_) + " '" EVAL_PROGRAM "'";
     args.insert(args.begin() + (!args.empty() && args[0] == "merge"), {"--json", "report.json"});
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " > out.txt 2> err.txt";
@@ -79,6 +82,7 @@ class EvalProgram : public ::testing::Test {
   }
 
   fs::path root_;
+  int timeoutSeconds_ = 300;
 };
 
 // An uncompressed bottom-up BMP of 24 or 32 bits whose bottom-left pixel is
@@ -105,6 +109,14 @@ json withoutTimes(json report) {
     for (json& image : engine["images"]) image.erase("ms"), image.erase("cold");
   }
   return report;
+}
+
+// The cells of a row of the summary table, spaces trimmed.
+std::string tableRow(const std::string& table, const std::string& label) {
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(label + "  ", 0) == 0) return line.substr(line.find_first_not_of(' ', label.size()));
+  return "no row " + label;
 }
 
 json imageNamed(const json& engine, const std::string& file) {
@@ -247,6 +259,11 @@ TEST_F(EvalProgram, TakesThePrefixFromTheOptionElseTheSettingsFile) {
   EXPECT_EQ(echo({"--prefix", "京"}), "京 768x288 GetPlateCarInfo 4");
   write(root_ / "SetInfo.Ini", "[System]\nhphm1 = \"苏\"\n");
   EXPECT_EQ(echo({}), "苏 768x288 GetPlateCarInfo 4");
+  // Only a regular file is a settings file: a FIFO is not waited on.
+  fs::remove(root_ / "SetInfo.Ini");
+  ASSERT_EQ(::mkfifo((root_ / "SetInfo.Ini").c_str(), 0600), 0);
+  timeoutSeconds_ = 30;
+  EXPECT_EQ(echo({}), "粤 768x288 GetPlateCarInfo 4");
 }
 
 TEST_F(EvalProgram, ListsAndScoresALegacyGbkFileName) {
@@ -523,6 +540,163 @@ TEST_F(EvalProgram, MergesShardsIntoTheWholeRun) {
   ProgramRun merged = run(merge);
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(withoutTimes(merged.report), withoutTimes(whole.report));
+}
+
+TEST_F(EvalProgram, AnImageWhosePathGbkCannotGiveIsAnErrorOutsideTheFigures) {
+  // Legacy GBK bytes that are valid UTF-8 too are read as UTF-8: U+0400,
+  // which GBK cannot hold.
+  for (const char* name : {"car😀.jpg", "차.jpg", "legacy\xD0\x80.jpg", "京A12345.jpg"})
+    write(folder() / name, "x");
+  write(folder() / "labels.tsv", "file\tplate\ncar😀.jpg\t粤B12345\n");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  ASSERT_EQ(engine["images"].size(), 4u);
+  for (const char* shown : {"car?.jpg", "?.jpg", "legacy?.jpg"}) {
+    SCOPED_TRACE(shown);
+    json image = imageNamed(engine, shown);
+    EXPECT_EQ(image["error"], "name not representable in GBK");
+    EXPECT_EQ(image["exact"], nullptr);
+  }
+  for (const char* name : {"car😀.jpg", "차.jpg", "legacy\xD0\x80.jpg"})
+    EXPECT_NE(r.err.find(std::string(name) + ": name not representable in GBK"),
+              std::string::npos)
+        << r.err;
+  const json& s = engine["summary"];
+  EXPECT_EQ(s["images"], 4);
+  EXPECT_EQ(s["not_run"], 3);
+  EXPECT_EQ(s["scored"], 1);
+  EXPECT_EQ(s["exact"], 1);
+  EXPECT_EQ(tableRow(r.out, "exact"), "1 (100.0%)") << r.out;
+  EXPECT_EQ(tableRow(r.out, "not run"), "3") << r.out;
+}
+
+TEST_F(EvalProgram, ShowsThatLocatedDoesNotApplyWithoutLabelledRectangles) {
+  write(folder() / "京A12345.jpg", "x");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--csv", "report.csv", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tableRow(r.out, "located"), "n/a") << r.out;
+  const json& s = r.report["engines"][0]["summary"];
+  EXPECT_EQ(s["located"], nullptr);
+  EXPECT_EQ(s["by_colour"]["none"]["located"], nullptr);
+  EXPECT_EQ(s["exact"], 1);
+  std::string csv = slurp(root_ / "report.csv");
+  EXPECT_NE(csv.find(",0,n/a,1,1,1,,n/a\r\n"), std::string::npos) << csv;
+}
+
+TEST_F(EvalProgram, TheGateComparesEnginesByLabelOnly) {
+  write(folder() / "粤B12345.jpg", "x");
+  write(root_ / "old.json",
+        R"({"engines": [{"engine": "old", "summary": {"scored": 1, "exact": 0, "within_one": 0,)"
+        R"( "located": 0, "plate_free": 0, "false_answers": 0}}]})");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--name", "new", "--baseline",
+                      (root_ / "old.json").string(), folder().string()});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("regression: the baseline has no engine labelled new\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// How often the journal holds a result for the named image.
+size_t linesFor(const fs::path& journal, const std::string& file) {
+  std::ifstream in(journal);
+  size_t count = 0;
+  for (std::string line; std::getline(in, line);)
+    count += line.find("\"file\":\"" + file + "\"") != std::string::npos;
+  return count;
+}
+
+TEST_F(EvalProgram, AResumeKeepsEachResultWithItsImageWhenTheFolderChanged) {
+  for (const char* name : {"elsewhere.jpg", "two.jpg", "京A12345.jpg", "粤B12345.jpg"})
+    write(folder() / name, "x");
+  const fs::path journal = root_ / "journal.jsonl";
+  std::vector<std::string> args = {"--engine", SCRIPTED_ENGINE, "--journal", journal.string(),
+                                   folder().string()};
+  ASSERT_EQ(run(args).status, 0);
+  args.insert(args.end() - 1, "--resume");
+
+  write(folder() / "car.jpg", "x");  // sorts before every other name
+  ProgramRun whole = run({"--engine", SCRIPTED_ENGINE, folder().string()});
+  ProgramRun resumed = run(args);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(withoutTimes(resumed.report), withoutTimes(whole.report));
+  EXPECT_EQ(linesFor(journal, "car.jpg"), 1u);
+  EXPECT_EQ(linesFor(journal, "two.jpg"), 1u);
+
+  write(folder() / "two.jpg", "changed");  // another size: run again
+  resumed = run(args);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(withoutTimes(resumed.report), withoutTimes(whole.report));
+  EXPECT_EQ(linesFor(journal, "two.jpg"), 2u);
+  EXPECT_EQ(linesFor(journal, "car.jpg"), 1u);
+}
+
+TEST_F(EvalProgram, RefusesToResumeAJournalOfAnotherRun) {
+  writeSlowFolder(folder(), 1);
+  fs::create_directory(root_ / "other");
+  const std::string journal = (root_ / "journal.jsonl").string();
+  std::vector<std::string> first = {"--engine", SCRIPTED_ENGINE, "--name", "s", "--journal",
+                                    journal, folder().string()};
+  ASSERT_EQ(run(first).status, 0);
+  const std::string labels = slurp(folder() / "labels.tsv");
+  struct Case {
+    std::vector<std::string> options;
+    std::string difference;
+    std::string labels;
+  };
+  const Case cases[] = {
+      {{"--mode", "1"}, "the mode (4 in the journal, 1 here)"},
+      {{"--prefix", "京"}, "the province prefix (粤 in the journal, 京 here)"},
+      {{"--name", "t"}, "the engines (s in the journal, t here)"},
+      {{"--shard", "0/2"}, "the part (all in the journal, 0/2 here)"},
+      {{}, "the folder (" + folder().string() + " in the journal, " + (root_ / "other").string() +
+               " here)"},
+      {{}, "the labels (", labels + "a.jpg\tA\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.difference);
+    write(folder() / "labels.tsv", c.labels.empty() ? labels : c.labels);
+    std::vector<std::string> args = {"--engine", SCRIPTED_ENGINE};
+    if (c.options.empty() || c.options[0] != "--name") args.insert(args.end(), {"--name", "s"});
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    bool otherFolder = c.difference.rfind("the folder", 0) == 0;
+    args.insert(args.end(),
+                {"--journal", journal, "--resume",
+                 otherFolder ? (root_ / "other").string() : folder().string()});
+    ProgramRun r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the journal " + journal + " is of another run: " + c.difference),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST_F(EvalProgram, MergeRefusesJournalsOfOtherRunsAndImagesClaimedTwice) {
+  writeSlowFolder(folder(), 2);
+  auto part = [&](const std::string& journal, std::vector<std::string> options) {
+    std::vector<std::string> args = {"--engine", SCRIPTED_ENGINE, "--journal",
+                                     (root_ / journal).string()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(folder().string());
+    ASSERT_EQ(run(args).status, 0);
+  };
+  part("a.jsonl", {"--shard", "0/2"});
+  part("again.jsonl", {"--shard", "0/2"});
+  part("mode1.jsonl", {"--shard", "1/2", "--mode", "1"});
+  ProgramRun twice = run({"merge", (root_ / "a.jsonl").string(), (root_ / "again.jsonl").string()});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.err.find("the journals " + (root_ / "a.jsonl").string() + " and " +
+                           (root_ / "again.jsonl").string() + " both hold "),
+            std::string::npos)
+      << twice.err;
+  ProgramRun other = run({"merge", (root_ / "a.jsonl").string(), (root_ / "mode1.jsonl").string()});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("the journal " + (root_ / "mode1.jsonl").string() +
+                           " is of another run than " + (root_ / "a.jsonl").string() +
+                           ": the mode (4 in " + (root_ / "a.jsonl").string() + ", 1 in " +
+                           (root_ / "mode1.jsonl").string() + ")"),
+            std::string::npos)
+      << other.err;
 }
 
 }  // namespace

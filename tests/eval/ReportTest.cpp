@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "eval/CsvReport.h"
 #include "eval/HtmlReport.h"
 #include "eval/ProgressBar.h"
+#include "platform/PictureLimits.h"
 
 namespace eval {
 namespace {
@@ -25,11 +31,40 @@ TEST(HtmlReport, PutsDifferencesFirstThenMisses) {
   EXPECT_EQ(reportOrder({a, b}), (std::vector<size_t>{3, 1, 0, 2}));
 }
 
+// The most memory the process has held since the last reset, in bytes.
+size_t peakMemory() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+TEST(HtmlReport, LeavesOutAThumbnailOfAPictureOverTheSizeLimit) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/html-report-test-XXXXXX";
+  const fs::path root = ::mkdtemp(pattern);
+  const fs::path big = root / "big.jpg";  // sparse: no disk space taken
+  std::ofstream(big).close();
+  fs::resize_file(big, platform::kMaxPictureBytes + 1);
+  ImageResult r = image("big.jpg", "", false, false);
+  r.diskPath = big.string();
+  resetPeakMemory();
+  const size_t before = peakMemory();
+  writeHtmlReport({EngineRun{"e", {r}, {}}}, (root / "report").string());
+  EXPECT_LT(peakMemory(), before + (size_t{64} << 20));
+  std::ifstream index(root / "report/index.html");
+  std::string html((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
+  EXPECT_NE(html.find("no picture"), std::string::npos);
+  fs::remove_all(root);
+}
+
 TEST(CsvReport, QuotesFieldsThatNeedIt) {
   ImageResult r = image("a,\"b\".jpg", "", false, false);
   r.error = "crashed";
   std::string csv = toCsv({EngineRun{"e", {r}, {}}});
-  EXPECT_NE(csv.find("\r\ne,\"a,\"\"b\"\".jpg\",,,0,0,0,0,,0,0,,,,,crashed,\r\n"), std::string::npos)
+  EXPECT_NE(csv.find("\r\ne,\"a,\"\"b\"\".jpg\",,,0,0,0,0,,0,0,n/a,n/a,n/a,n/a,crashed,n/a\r\n"), std::string::npos)
       << csv;
 }
 

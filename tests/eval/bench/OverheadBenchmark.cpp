@@ -36,7 +36,7 @@ BENCHMARK(DirectCall);
 void ThroughWorker(benchmark::State& state) {
   eval::EngineProcess engine({EVAL_PROGRAM, SCRIPTED_ENGINE, 4, gbk::fromUtf8("粤"),
                               std::chrono::seconds(10)});
-  eval::LabelledImage image{0, {gbk::fromUtf8("京A12345.jpg"), kPath, "/tmp/京A12345.jpg"},
+  eval::LabelledImage image{{gbk::fromUtf8("京A12345.jpg"), "/tmp/京A12345.jpg", kPath, {}},
                             {{gbk::fromUtf8("京A12345"), eval::Rect{20, 10, 120, 40}}}};
   for (auto _ : state) {
     eval::ImageResult result = eval::resultOf(image, engine.recognise(kPath));
@@ -53,7 +53,7 @@ void ScoreFolder(benchmark::State& state) {
   std::vector<eval::LabelledImage> images;
   for (size_t i = 0; i < 40; ++i) {
     std::string name = "busy-" + std::to_string(i) + ".jpg";
-    images.push_back({i, {name, "/tmp/" + name, "/tmp/" + name}, {}});
+    images.push_back({{name, "/tmp/" + name, "/tmp/" + name, {name}}, {}});
   }
   eval::Evaluation evaluation(
       {{EVAL_PROGRAM, SCRIPTED_ENGINE, 4, gbk::fromUtf8("粤"), std::chrono::seconds(10)}},

@@ -128,4 +128,19 @@ TEST(Gbk, DiskPathPrefersTheUtf8NameAndFallsBackToTheBytes) {
   EXPECT_EQ(gbk::toDiskPath("/"), "/");
 }
 
+TEST(Gbk, GivesTheGbkPathOfADiskPathOnlyWhenItLeadsBack) {
+  namespace fs = std::filesystem;
+  TempDir temp;
+  const std::string dir = temp.path().string();
+  for (const char* name : {"车.jpg", "\xB3\xB5.jpg", "car😀.jpg", "\xD0\x80.jpg"})
+    std::ofstream(temp.path() / name) << "x";
+  const std::string gbkDir = gbk::fromDiskPath(dir);
+  EXPECT_EQ(gbk::gbkPathOf(dir + "/车.jpg"), gbkDir + "/\xB3\xB5.jpg");
+  // The UTF-8 name is taken first: its legacy twin has no GBK path of its own.
+  EXPECT_EQ(gbk::gbkPathOf(dir + "/\xB3\xB5.jpg"), std::nullopt);
+  EXPECT_EQ(gbk::gbkPathOf(dir + "/car😀.jpg"), std::nullopt);
+  EXPECT_EQ(gbk::gbkPathOf(dir + "/\xD0\x80.jpg"), std::nullopt);  // U+0400 as UTF-8
+  EXPECT_EQ(gbk::gbkPathOf("/"), "/");
+}
+
 }  // namespace
