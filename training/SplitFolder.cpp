@@ -1,7 +1,7 @@
 // Writes one part of a labelled folder as a folder that platebench-eval can
 // score: links to the part's pictures and the part's rows of labels.tsv, or
 // with --cover plate-free copies of the part's scenes (each plate covered by
-// the picture just above it).
+// the picture just above it), labelled as showing none.
 //   plate-split --folder <labelled folder> --out <new folder>
 //               --part train|validation|test [--cover]
 #include "CoverPlate.h"
@@ -31,6 +31,9 @@ void makeNewFolder(const fs::path& out) {
 int writeCovered(const fs::path& folder, const fs::path& out, plate::Part part) {
   const auto photos = plate::readLabelledFolder(folder.string());
   makeNewFolder(out);
+  // Each copy is labelled as showing no plate.
+  std::ofstream labels(out / "labels.tsv", std::ios::binary);
+  labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
   int written = 0;
   for (const plate::LabelledPhoto& photo : photos) {
     if (plate::partOf(photo.file) != part) continue;
@@ -47,8 +50,10 @@ int writeCovered(const fs::path& folder, const fs::path& out, plate::Part part) 
     const fs::path target = out / ("covered-" + source.stem().string() + ".jpg");
     if (!cv::imwrite(target.string(), picture, {cv::IMWRITE_JPEG_QUALITY, 95}))
       throw std::runtime_error(target.string() + ": cannot write");
+    labels << target.filename().string() << "\t\t\t\t\t\t\t\n";
     ++written;
   }
+  if (!labels.flush()) throw std::runtime_error((out / "labels.tsv").string() + ": cannot write");
   return written;
 }
 
