@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationTitle.h"
 #include "platform/ErrorReport.h"
+#include "tests/support/TestName.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ INSTANTIATE_TEST_SUITE_P(Names, TitleRule, testing::Values(
     TitleCase{"PLATE.BENCH.bin", "Plate"},
     TitleCase{"/a.b/tool", "tool"},
     TitleCase{"/x/\xB3\xB5\xC5\xC6" "AB", "\xB3\xB5\xC5\xC6" "ab"},  // 车牌AB
-    TitleCase{"/x/.hidden", ""}));
+    TitleCase{"/x/.hidden", ""}),
+    fixture::NamedBy<&TitleCase::programFile>());
 
 struct StopCase {
   std::string message, shown;
@@ -41,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, FullStopRule, testing::Values(
     StopCase{"size 768", "size 768."},
     StopCase{"", ""},
     StopCase{"\xCE\xC4\xBC\xFE", "\xCE\xC4\xBC\xFE."},   // ends in a double-byte character
-    StopCase{"ab\xA1\xA3", "ab\xA1\xA3."}));  // an ideographic full stop sorts after "."
+    StopCase{"ab\xA1\xA3", "ab\xA1\xA3."}),  // an ideographic full stop sorts after "."
+    fixture::NamedBy<&StopCase::message>());
 
 }  // namespace

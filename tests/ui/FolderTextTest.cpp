@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestName.h"
+
 namespace {
 
 struct FolderCase {
@@ -19,6 +21,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, Folder, testing::Values(
     FolderCase{"/home/op/pics/a.jpg", "/home/op/pics/"},
     FolderCase{"/home/op/pics/", "/home/op/pics/"},
     FolderCase{"/x/\xB3\xB5\\:/b.jpg", "/x/\xB3\xB5\\:/"},  // backslash and colon are name bytes
-    FolderCase{"a.jpg", "/"}));
+    FolderCase{"a.jpg", "/"}),
+    fixture::NamedBy<&FolderCase::chosen>());
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The BMP Suite: good files decode as Qt's reader decodes them, bad ones are
-// refused (or decoded within bounds), and what becomes of the questionable
-// ones is printed.
+// refused (or decoded within bounds), and the questionable ones are read or
+// refused as the reader's rules decide.
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -94,24 +95,44 @@ TEST_P(Bad, IsRefusedOrDecodedInBounds) {
 
 INSTANTIATE_TEST_SUITE_P(BmpSuite, Bad, testing::ValuesIn(filesIn("b")), testName);
 
-// Policy files: the outcome is recorded, not judged; they must not crash.
+// Questionable files: the reader's rules refuse these and read every other
+// one, at Qt's size where Qt reads it too. Whether the pixels agree with
+// Qt's is printed, not judged: there the files leave the choice open.
+const std::set<std::string> kRefusedQuestionable = {
+    "pal1huffmsb.bmp",  // OS/2 Huffman
+    "pal2.bmp",         // 2 bits per pixel
+    "pal2color.bmp",
+    "rgb24jpeg.bmp",    // JPEG inside
+    "rgb24png.bmp",     // PNG inside
+    "rgb24rle24.bmp",   // OS/2 RLE24
+    "rgba64.bmp",       // 64 bits per pixel
+};
+
 class Questionable : public testing::TestWithParam<std::string> {};
 
-TEST_P(Questionable, IsHandledSafely) {
+TEST_P(Questionable, IsReadOrRefusedByTheReadersRules) {
   const std::string path = pathOf("q", GetParam());
   const QImage reference = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
-  std::string outcome;
-  try {
-    TBitmap bitmap;
-    bitmap.LoadFromFile(path);
-    const QImage ours = bitmap.ToImage();
-    outcome = "accepted";
-    if (!reference.isNull())
-      outcome += differingPixels(ours, reference, 0) == 0 ? ", same as Qt" : ", differs from Qt";
-  } catch (const platform::Exception& e) {
-    outcome = std::string("rejected: ") + e.what();
+  TBitmap bitmap;
+  if (kRefusedQuestionable.contains(GetParam())) {
+    try {
+      bitmap.LoadFromFile(path);
+      ADD_FAILURE() << "read";
+    } catch (const platform::Exception& e) {
+      EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+    }
+    return;
   }
-  if (reference.isNull()) outcome += " (Qt rejects)";
+  bitmap.LoadFromFile(path);
+  const QImage ours = bitmap.ToImage();
+  ASSERT_FALSE(ours.isNull());
+  std::string outcome = "read";
+  if (!reference.isNull()) {
+    EXPECT_EQ(ours.size(), reference.size());
+    outcome += differingPixels(ours, reference, 0) == 0 ? ", same as Qt" : ", differs from Qt";
+  } else {
+    outcome += " (Qt refuses)";
+  }
   RecordProperty("outcome", outcome);
   std::cout << "q/" << GetParam() << ": " << outcome << "\n";
 }

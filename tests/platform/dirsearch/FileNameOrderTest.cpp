@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestName.h"
+
 #include <algorithm>
 
 namespace {
@@ -28,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(Names, Order, testing::Values(
     OrderCase{"Z.jpg", "\xB0\xA1.jpg"},   // ASCII before Chinese
     OrderCase{"\xB0\xA1", "\xB3\xB5"},    // "啊" before "车": pinyin a, che
     OrderCase{"\xB3\xB5", "\xD4\xC1"},    // "车" before "粤": che, yue
-    OrderCase{"\xB0\x41", "\xB0\x61"}));  // trail bytes are not folded
+    OrderCase{"\xB0\x41", "\xB0\x61"}),  // trail bytes are not folded
+    [](const auto& test) {
+      return fixture::TestName(test.param.before) + "_before_" + fixture::TestName(test.param.after);
+    });
 
 TEST(Order, IsIrreflexive) {
   EXPECT_FALSE(platform::FileNameLess("a.jpg", "a.jpg"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestName.h"
+
 namespace {
 
 struct MaskCase {
@@ -17,6 +19,17 @@ TEST_P(Masks, MatchAsOnThePlatform) {
       << GetParam().name << " against " << GetParam().mask;
 }
 
+// The mask with "*" and "?" spelt out, which a test name cannot hold.
+std::string maskName(std::string_view mask) {
+  std::string spelt;
+  for (char c : mask) spelt += c == '*' ? "Star" : c == '?' ? "Any" : std::string(1, c);
+  return fixture::TestName(spelt);
+}
+
+std::string caseName(const testing::TestParamInfo<MaskCase>& info) {
+  return fixture::TestName(info.param.name) + "_vs_" + maskName(info.param.mask);
+}
+
 INSTANTIATE_TEST_SUITE_P(ByExtension, Masks, testing::Values(
     MaskCase{"plate.jpg", "*.jpg", true},
     MaskCase{"plate.JPG", "*.jpg", true},
@@ -26,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(ByExtension, Masks, testing::Values(
     MaskCase{"jpg", "*.jpg", false},
     MaskCase{".jpg", "*.jpg", true},
     MaskCase{"", "*.jpg", false},
-    MaskCase{"plate.jpg", "", false}));
+    MaskCase{"plate.jpg", "", false}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(StarDotStar, Masks, testing::Values(
     MaskCase{"README", "*.*", true},
@@ -36,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(StarDotStar, Masks, testing::Values(
     MaskCase{"..", "*.*", true},
     MaskCase{"\xB3\xB5\xC5\xC6", "*.*", true},
     MaskCase{"README", "README.*", true},
-    MaskCase{"README", "*.bmp", false}));
+    MaskCase{"README", "*.bmp", false}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(Stars, Masks, testing::Values(
     MaskCase{"zzazzbzz", "*a*b*", true},
@@ -46,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Stars, Masks, testing::Values(
     MaskCase{"", "*", true},
     MaskCase{"a.b", "**", true},
     MaskCase{"*j", "*", true},        // names may hold "*" and "?"
-    MaskCase{"a?b", "a?", false}));
+    MaskCase{"a?b", "a?", false}),
+    caseName);
 
 // "?" is one character; a GBK double-byte character is one. Only ASCII
 // letters fold: a trail byte that happens to be a letter's code is kept.
@@ -62,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, Masks, testing::Values(
     MaskCase{"\xB0\x41.jpg", "\xB0\x41.JPG", true},
     MaskCase{"\xB0.jpg", "?.jpg", true},     // a lead byte with no trail byte
     MaskCase{"\xB0.jpg", "*.*", true},
-    MaskCase{"x\xB0", "x?", true}));
+    MaskCase{"x\xB0", "x?", true}),
+    caseName);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestName.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip, testing::Values(
     Conversion{"plate.jpg", "plate.jpg"},
     Conversion{"粤", "\xD4\xC1"},
     Conversion{"粤B12345", "\xD4\xC1" "B12345"},
-    Conversion{"识别图片路径：", "\xCA\xB6\xB1\xF0\xCD\xBC\xC6\xAC\xC2\xB7\xBE\xB6\xA3\xBA"}));
+    Conversion{"识别图片路径：", "\xCA\xB6\xB1\xF0\xCD\xBC\xC6\xAC\xC2\xB7\xBE\xB6\xA3\xBA"}),
+    fixture::NamedBy<&Conversion::gbk>());
 
 std::string utf8Of(char32_t cp) {
   std::string s;

@@ -12,6 +12,7 @@
 #include "tests/support/JpegFixture.h"
 #include "tests/support/MetafileFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestName.h"
 #include "platform/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/jpeg/TJPEGImage.h"
@@ -68,12 +69,6 @@ TEST_P(KnownExtension, PicksItsReaderInAnyCase) {
   EXPECT_GT(picture.Width(), 0);
 }
 
-std::string testName(const testing::TestParamInfo<Known>& info) {
-  std::string name = info.param.name;
-  std::replace(name.begin(), name.end(), '.', '_');
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, KnownExtension,
     testing::Values(Known{"a.bmp", Kind::Bitmap, encoded("bmp", Qt::red)},
@@ -86,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Known{"a.ico", Kind::Icon, encoded("ico", Qt::red)},
                     Known{"a.wmf", Kind::Metafile, fixture::MakeRedWmf()},
                     Known{"a.EMF", Kind::Metafile, fixture::MakeRedEmf()}),
-    testName);
+    fixture::NamedBy<&Known::name>());
 
 struct Unknown {
   std::string path;
@@ -115,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Unknown{"plate", "Unknown picture file extension (.)"},
                     Unknown{"plate.", "Unknown picture file extension (.)"},
                     Unknown{"folder.jpg/plate", "Unknown picture file extension (.)"},
-                    Unknown{"plate.\xD4\xC1", "Unknown picture file extension (.\xD4\xC1)"}));
+                    Unknown{"plate.\xD4\xC1", "Unknown picture file extension (.\xD4\xC1)"}),
+    fixture::NamedBy<&Unknown::path>());
 
 TEST(Picture, FailedLoadKeepsThePreviousPicture) {
   TempDir dir;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestName.h"
+
 namespace {
 
 struct CaptionCase {
@@ -20,6 +22,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, Caption, testing::Values(
     CaptionCase{"/\xCE\xC4\xBC\xFE\xBC\xD0/\xB1\x5C.bmp", "\xB1\x5C.bmp"},  // a trail byte 0x5C
     CaptionCase{"/pics/a\\b:c.jpg", "a\\b:c.jpg"},
     CaptionCase{"a.jpg", "a.jpg"},
-    CaptionCase{"/pics/", ""}));
+    CaptionCase{"/pics/", ""}),
+    fixture::NamedBy<&CaptionCase::path>());
 
 }  // namespace

@@ -3,42 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 namespace {
 
-uint32_t monotonicMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                               static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-}
+using namespace std::chrono_literals;
+using std::chrono::steady_clock;
 
-// Whether tick lies in [from, to] on the 32-bit circle.
-bool between(uint32_t from, uint32_t tick, uint32_t to) {
-  return uint32_t(tick - from) <= uint32_t(to - from);
-}
-
-TEST(TickCount, IsTheMonotonicClockInMillisecondsCutTo32Bits) {
-  const uint32_t before = monotonicMilliseconds();
-  const uint32_t tick = platform::GetTickCount();
-  const uint32_t after = monotonicMilliseconds();
-  EXPECT_TRUE(between(before, tick, after)) << before << " " << tick << " " << after;
-}
-
-TEST(TickCount, MovesOnWithTime) {
+// The ticks counted inside an interval of the steady clock cannot be more
+// than its milliseconds (plus one for the cut to whole ones), and a sleep
+// cannot count fewer ticks than it lasted: seconds, microseconds or
+// processor time fail one side or the other, however loaded the machine.
+// Differences are taken on the 32-bit circle, as the callers take them.
+TEST(TickCount, CountsMillisecondsOfTheSteadyClock) {
+  const steady_clock::time_point outerStart = steady_clock::now();
   const uint32_t first = platform::GetTickCount();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_GE(uint32_t(platform::GetTickCount() - first), 30u);
+  std::this_thread::sleep_for(30ms);
+  const uint32_t last = platform::GetTickCount();
+  const auto outer = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - outerStart);
+  const uint32_t ticks = last - first;
+  EXPECT_GE(ticks, 30u);
+  EXPECT_LE(ticks, outer.count() + 1) << "over " << outer.count() << " ms";
 }
 
 TEST(TickCount, ReplacedSourceIsUsedAndRestored) {
   platform::SetTickSource([] { return 42u; });
   EXPECT_EQ(platform::GetTickCount(), 42u);
   platform::SetTickSource({});
-  const uint32_t before = monotonicMilliseconds();
-  EXPECT_TRUE(between(before, platform::GetTickCount(), monotonicMilliseconds()));
+  const uint32_t first = platform::GetTickCount();
+  std::this_thread::sleep_for(2ms);
+  EXPECT_NE(platform::GetTickCount(), first);
 }
 
 }  // namespace
