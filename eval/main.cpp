@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "eval/CsvReport.h"
+#include "eval/DefaultEngine.h"
 #include "eval/Diagnosis.h"
 #include "eval/EngineProcess.h"
 #include "eval/EngineWorker.h"
@@ -104,7 +105,7 @@ int evaluate(const eval::Options& options) {
     });
 
   std::vector<std::string> engines = options.engines;
-  if (engines.empty()) engines.push_back(programFolder() + "/libOutPutDLL.so");
+  if (engines.empty()) engines.push_back(eval::defaultEngine(programFolder()));
   std::vector<std::string> names = engineNames(engines, options.names);
   std::string prefix = options.prefix.value_or(eval::defaultProvincePrefix());
   std::vector<eval::EngineSettings> settings;

@@ -5,8 +5,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <dlfcn.h>
-
 #include <cmath>
 
 namespace plate {
@@ -117,17 +115,6 @@ Recognition Engine::recogniseFrame(const unsigned char* pixels) const {
   auto best = reader_.read(frame);
   best = better(best, fromField(reader_.read(stretchedField(frame)), 0));
   return finish(best, 1.0);
-}
-
-std::string modelFolderBesideLibrary() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&modelFolderBesideLibrary), &info) == 0 ||
-      !info.dli_fname)
-    return "plate-models";
-  std::string file = info.dli_fname;
-  const auto slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
-  return folder + "/plate-models";
 }
 
 }  // namespace plate

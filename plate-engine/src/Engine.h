@@ -47,8 +47,4 @@ class Engine {
   PlateReader reader_;
 };
 
-// The folder of the model files: plate-models/ beside the loaded library
-// (or program) that holds this code.
-std::string modelFolderBesideLibrary();
-
 }  // namespace plate

@@ -4,6 +4,7 @@
 // this file does not include the header, whose declarations leave other
 // engines free of an exception specification.
 #include "Engine.h"
+#include "ModelFolder.h"
 #include "ProcessSettings.h"
 
 #include "engine/EngineLimits.h"
@@ -28,7 +29,7 @@ const plate::Engine* engineInstance() {
   if (!theEngine && !loadFailed) {
     try {
       plate::useEngineProcessSettings();
-      auto engine = std::make_unique<plate::Engine>(plate::modelFolderBesideLibrary());
+      auto engine = std::make_unique<plate::Engine>(plate::modelFolder());
       engine->setProvincePrefix(provincePrefix);
       theEngine = std::move(engine);
     } catch (const std::exception& e) {

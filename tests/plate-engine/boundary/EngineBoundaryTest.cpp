@@ -50,7 +50,7 @@ void maybeThrow(const std::string& stage) {
 
 extern "C" {
 
-std::string __wrap__ZN5plate24modelFolderBesideLibraryB5cxx11Ev() { return modelFolder; }
+std::string __wrap__ZN5plate11modelFolderB5cxx11Ev() { return modelFolder; }
 
 plate::Picture __real__ZN5plate11loadPictureESt17basic_string_viewIcSt11char_traitsIcEE(
     std::string_view);
