@@ -25,6 +25,7 @@
 #include "eval/ReportFile.h"
 #include "eval/Shard.h"
 #include "eval/SummaryTable.h"
+#include "eval/check/CheckCommand.h"
 #include "platform/Exception.h"
 #include "platform/gbk/Gbk.h"
 
@@ -145,6 +146,7 @@ int merge(const eval::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = eval::check::runCheckCommand(argc, argv)) return *status;
   if (argc == 6 && std::string(argv[1]) == eval::kWorkerFlag)
     return eval::runEngineWorker(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), argv[5]);
   try {
