@@ -1,5 +1,6 @@
 #include "eval/check/Checks.h"
 
+#include "engine/EngineLimits.h"
 #include "eval/check/CheckPictures.h"
 #include "platform/gbk/Gbk.h"
 
@@ -84,7 +85,7 @@ std::string byPath(CheckContext& context, const CheckInput* input) {
 std::string frame(CheckContext& context, const CheckInput*) {
   initialise(context);
   CallRecord record = context.engine.runPlate(readFrame(context.folder));
-  requireSound(record, 768, 288);
+  requireSound(record, engine::kFrameWidth, engine::kFrameHeight);
   context.engine.free();
   return readNote(record) + ", confidence " + std::to_string(record.returned);
 }
@@ -124,7 +125,7 @@ std::string noKeptAddress(CheckContext& context, const CheckInput*) {
     requireSound(context.engine.getPlateCarInfo(path, shown(scene), kModeCode), scene.width,
                  scene.height);
     requireSound(context.engine.vtGetPlate(path, shown(scene)), scene.width, scene.height);
-    requireSound(context.engine.runPlate(pixels), 768, 288);
+    requireSound(context.engine.runPlate(pixels), engine::kFrameWidth, engine::kFrameHeight);
   }
   context.engine.free();
   return "";
