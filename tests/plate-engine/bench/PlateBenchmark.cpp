@@ -3,6 +3,7 @@
 //   plate_engine_benchmark [--benchmark_...] with PLATE_BENCH_PHOTOS=<folder of pictures>
 // (default: the rendered test pictures).
 #include "DefaultEngine.h"
+#include "ModelFolder.h"
 #include "Picture.h"
 #include "platform/gbk/Gbk.h"
 
@@ -46,7 +47,7 @@ const std::vector<std::string>& photos() {
 }
 
 const plate::Engine& engine() {
-  static const plate::DefaultEngine instance(plate::modelFolderBesideLibrary());
+  static const plate::DefaultEngine instance(plate::modelFolder());
   return instance.engine();
 }
 
