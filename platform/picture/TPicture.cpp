@@ -45,6 +45,7 @@ void TPicture::LoadFromFile(const std::string& gbkPath) {
   else throw Exception("Unknown picture file extension (." + extension + ")");
   graphic_ = std::move(loaded);
   drawError_.reset();
+  drawFailed_ = false;
 }
 
 TBitmap& TPicture::Bitmap() {
@@ -55,6 +56,7 @@ TBitmap& TPicture::Bitmap() {
     graphic_ = std::move(fresh);
     drawError_.reset();
   }
+  drawFailed_ = false;  // the caller may change the pixels
   return bitmap->Get();
 }
 
@@ -63,11 +65,12 @@ int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
 int TPicture::Height() const { return graphic_ ? graphic_->Height() : 0; }
 
 void TPicture::Draw(QPainter& painter, const QRect& rect) {
-  if (!graphic_) return;
+  if (!graphic_ || drawFailed_) return;
   try {
     graphic_->Draw(painter, rect);
   } catch (const std::exception& e) {  // a paint must never throw
     drawError_ = e.what();
+    drawFailed_ = true;
   }
 }
 

@@ -34,7 +34,9 @@ class TPicture {
   int Height() const;
   const TGraphic* Graphic() const { return graphic_.get(); }
 
-  // Stretches the picture over rect, smooth scaling. Never throws.
+  // Stretches the picture over rect, smooth scaling. Never throws. A picture
+  // whose draw failed is not drawn again until it is loaded or its bitmap
+  // taken for a change.
   void Draw(QPainter& painter, const QRect& rect);
   // The failure found by the last draws (a damaged JPEG), once.
   std::optional<std::string> TakeDrawError();
@@ -42,6 +44,7 @@ class TPicture {
  private:
   std::unique_ptr<TGraphic> graphic_;
   std::optional<std::string> drawError_;
+  bool drawFailed_ = false;
 };
 
 // The bytes of the file name after its last ".", none when it has no ".".

@@ -8,6 +8,11 @@
 #include <jerror.h>
 #include <cstdio>
 #include <jpeglib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "tests/support/JpegFixture.h"
 #include "tests/support/MetafileFixture.h"
@@ -179,6 +184,50 @@ TEST(Picture, EmptyPictureDrawsNothing) {
   QPainter painter(&canvas);
   picture.Draw(painter, canvas.rect());
   EXPECT_EQ(picture.TakeDrawError(), std::nullopt);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The draw errors handed over by three paints, each followed by the take,
+// as the image control does, of a picture whose every draw runs out of
+// memory: done in a child whose address space has little room left.
+int drawErrorsOfPaintsWithoutMemory(platform::TPicture& picture) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    QImage canvas(40, 40, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + (16u << 20);
+    const struct rlimit limit {room, room};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
+    int errors = 0;
+    for (int paint = 0; paint < 3; ++paint) {
+      picture.Draw(painter, canvas.rect());
+      errors += picture.TakeDrawError().has_value();
+    }
+    ::_exit(errors);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(Picture, DrawErrorThatRecursIsHandedOverOnce) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer does not run under an address-space limit";
+  platform::TPicture picture;
+  picture.Bitmap().SetSize(6000, 6000);  // 24 bits, 108 MB
+  EXPECT_EQ(drawErrorsOfPaintsWithoutMemory(picture), 1);
 }
 
 }  // namespace
