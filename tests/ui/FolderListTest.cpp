@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "platform/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
+#include "tests/support/FilePermissionsApply.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace {
@@ -156,14 +157,21 @@ struct BadFolderCase {
 
 class BadFolder : public FolderList, public testing::WithParamInterface<BadFolderCase> {};
 
+// After a good folder, so that a list joined with the folder before shows.
 TEST_P(BadFolder, GivesAnEmptyListWithoutAMessage) {
   TForm1& window = createWindow();
+  choose(dir.write("good/a.jpg", "x"));
+  window.Button4->click();
+  ASSERT_GT(window.FileListBox1->Count(), 0);
   fs::path chosen = GetParam().prepare(dir);
   if (GetParam().vanishesWhileTheDialogIsOpen)
     choose(chosen, [chosen] { fs::remove_all(chosen.parent_path()); });
   else
     choose(chosen);
-  window.Button4->click();
+  {
+    FilePermissionsApply asAnyUser;
+    window.Button4->click();
+  }
   EXPECT_EQ(window.FileListBox1->Count(), 0);
   EXPECT_EQ(window.Panel3->Caption(), gbk::fromDiskName(chosen.parent_path().string()) + "/");
   EXPECT_TRUE(errors.reports.empty());
@@ -173,6 +181,12 @@ TEST_P(BadFolder, GivesAnEmptyListWithoutAMessage) {
 INSTANTIATE_TEST_SUITE_P(Folders, BadFolder, testing::Values(
     BadFolderCase{"missing", [](const TempDir& d) { return d.path() / "none" / "a.jpg"; }},
     BadFolderCase{"a_file", [](const TempDir& d) { return d.write("f", "x") / "a.jpg"; }},
+    BadFolderCase{"readable_not_enterable",
+                  [](const TempDir& d) {
+                    const fs::path chosen = d.write("locked/a.jpg", "x");
+                    fs::permissions(chosen.parent_path(), fs::perms::owner_read);
+                    return chosen;
+                  }},
     BadFolderCase{"vanishes", [](const TempDir& d) { return d.write("gone/a.jpg", "x"); },
                   true}),
     [](const auto& param) { return std::string(param.param.name); });
