@@ -30,7 +30,7 @@ void TForm1::ListFolder(const std::string& folder, const std::string& mask) {
   FileListBox1->BeginUpdate();
   for (bool found = search.FindFirst(folder + mask, platform::faAnyFile, entry); found;
        found = search.FindNext(entry))
-    FileListBox1->AddItem(entry.Name);
+    FileListBox1->AddItem(entry.Name, entry.DiskName);
   search.FindClose();
   FileListBox1->EndUpdate();
 }

@@ -31,8 +31,8 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
 
 }  // namespace
 
-void TBitmap::LoadFromFile(const std::string& gbkPath) {
-  const std::vector<unsigned char> bytes = ReadWholeFile(gbkPath, kMaxBitmapFileBytes);
+void TBitmap::LoadFromFile(const FilePath& file) {
+  const std::vector<unsigned char> bytes = ReadWholeFile(file, kMaxBitmapFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
 }
 

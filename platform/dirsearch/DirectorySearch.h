@@ -30,7 +30,8 @@ enum FileAttribute : int {
 };
 
 struct TSearchRec {
-  std::string Name;  // bare name, GBK
+  std::string Name;      // bare name, GBK
+  std::string DiskName;  // the same name's bytes as they are on disk
   // The entry's attributes but read-only: that one costs a stat per file,
   // so it is looked up only to leave read-only files out, never reported.
   int Attr = 0;
@@ -57,7 +58,9 @@ class DirectorySearch {
   bool atRoot_ = false;
 };
 
-// Every name that a search of the pattern yields, in readdir's order.
+// Every entry that a search of the pattern yields, in readdir's order.
+std::vector<TSearchRec> FindFiles(const std::string& gbkPattern, int attributes);
+// Their names alone.
 std::vector<std::string> FindFileNames(const std::string& gbkPattern, int attributes);
 
 }  // namespace platform

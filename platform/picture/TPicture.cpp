@@ -14,9 +14,9 @@ namespace platform {
 namespace {
 
 template <class Picture>
-std::unique_ptr<TGraphic> load(const std::string& gbkPath) {
+std::unique_ptr<TGraphic> load(const FilePath& file) {
   auto graphic = std::make_unique<GraphicOf<Picture>>();
-  graphic->Get().LoadFromFile(gbkPath);
+  graphic->Get().LoadFromFile(file);
   return graphic;
 }
 
@@ -33,15 +33,15 @@ std::string PictureExtension(const std::string& gbkPath) {
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
-void TPicture::LoadFromFile(const std::string& gbkPath) {
-  const std::string extension = PictureExtension(gbkPath);
+void TPicture::LoadFromFile(const FilePath& file) {
+  const std::string extension = PictureExtension(file.gbk);
   const std::string kind = gbk::asciiLower(extension);
   std::unique_ptr<TGraphic> loaded;
-  if (kind == "bmp") loaded = load<TBitmap>(gbkPath);
-  else if (kind == "jpg" || kind == "jpeg") loaded = load<TJPEGImage>(gbkPath);
-  else if (kind == "png") loaded = load<TPNGObject>(gbkPath);
-  else if (kind == "ico") loaded = load<TIcon>(gbkPath);
-  else if (kind == "wmf" || kind == "emf") loaded = load<TMetafile>(gbkPath);
+  if (kind == "bmp") loaded = load<TBitmap>(file);
+  else if (kind == "jpg" || kind == "jpeg") loaded = load<TJPEGImage>(file);
+  else if (kind == "png") loaded = load<TPNGObject>(file);
+  else if (kind == "ico") loaded = load<TIcon>(file);
+  else if (kind == "wmf" || kind == "emf") loaded = load<TMetafile>(file);
   else throw Exception("Unknown picture file extension (." + extension + ")");
   graphic_ = std::move(loaded);
   drawError_.reset();

@@ -2,6 +2,8 @@
 // picks and stretches whatever it holds over the control.
 #pragma once
 
+#include "platform/file/FilePath.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +25,7 @@ class TPicture {
   // bmp, jpg, jpeg, png, ico, wmf, emf in any case. Throws platform::Exception:
   // "Unknown picture file extension (.%s)", or the reader's own message. A
   // failed load keeps the previous picture.
-  void LoadFromFile(const std::string& gbkPath);
+  void LoadFromFile(const FilePath& file);
 
   // Makes the picture a bitmap: another kind of picture is replaced by an
   // empty bitmap; a bitmap already there stays.

@@ -67,7 +67,7 @@ class KnownExtension : public testing::TestWithParam<Known> {};
 TEST_P(KnownExtension, PicksItsReaderInAnyCase) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write(GetParam().name, GetParam().bytes));
+  picture.LoadFromFile(dir.write(GetParam().name, GetParam().bytes).string());
   EXPECT_TRUE(holdsKind(picture, GetParam().kind));
   EXPECT_FALSE(picture.Empty());
   EXPECT_GT(picture.Width(), 0);
@@ -103,7 +103,7 @@ class UnknownExtension : public testing::TestWithParam<Unknown> {};
 TEST_P(UnknownExtension, FailsNamingItAndKeepsThePicture) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(8, 8)));
+  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(8, 8)).string());
   try {
     picture.LoadFromFile((dir.path() / GetParam().path).string());
     FAIL() << "loaded";
@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Picture, FailedLoadKeepsThePreviousPicture) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(24, 8)));
+  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(24, 8)).string());
   Bytes notPng = fixture::MakeJpeg(8, 8);
-  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng)), platform::Exception);
+  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng).string()), platform::Exception);
   EXPECT_THROW(picture.LoadFromFile((dir.path() / "missing.bmp").string()), platform::Exception);
   EXPECT_TRUE(holds<platform::TJPEGImage>(picture));
   EXPECT_EQ(picture.Width(), 24);
@@ -136,7 +136,7 @@ TEST(Picture, FailedLoadKeepsThePreviousPicture) {
 TEST(Picture, BitmapReplacesAnotherKindByAnEmptyBitmap) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("a.jpg", fixture::MakeJpeg(8, 8)));
+  picture.LoadFromFile(dir.write("a.jpg", fixture::MakeJpeg(8, 8)).string());
   platform::TBitmap& bitmap = picture.Bitmap();
   EXPECT_TRUE(bitmap.Empty());
   EXPECT_TRUE(holds<platform::TBitmap>(picture));
@@ -146,7 +146,7 @@ TEST(Picture, BitmapReplacesAnotherKindByAnEmptyBitmap) {
 TEST(Picture, BitmapKeepsABitmapAlreadyThere) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)));
+  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)).string());
   platform::TBitmap& first = picture.Bitmap();
   EXPECT_EQ(first.Width(), 8);
   EXPECT_EQ(&picture.Bitmap(), &first);
@@ -157,7 +157,7 @@ TEST(Picture, DrawsStretchedAndHandsOverTheDrawErrorOnce) {
   platform::TPicture picture;
   QImage canvas(40, 40, QImage::Format_RGB32);
   canvas.fill(Qt::white);
-  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)));
+  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)).string());
   {
     QPainter painter(&canvas);
     picture.Draw(painter, canvas.rect());
@@ -166,7 +166,7 @@ TEST(Picture, DrawsStretchedAndHandsOverTheDrawErrorOnce) {
   EXPECT_EQ(picture.TakeDrawError(), std::nullopt);
 
   picture.LoadFromFile(
-      dir.write("damaged.jpg", fixture::DamageJpegEntropy(fixture::MakeJpeg(32, 64))));
+      dir.write("damaged.jpg", fixture::DamageJpegEntropy(fixture::MakeJpeg(32, 64))).string());
   {
     QPainter painter(&canvas);
     picture.Draw(painter, canvas.rect());
