@@ -44,9 +44,9 @@ void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPe
   }
 }
 
-std::vector<unsigned char> ReadPixelBuffer(const std::string& gbkPath) {
-  const std::vector<unsigned char> file = platform::ReadWholeFile(gbkPath, kMaxFileBytes);
-  const bmp::Image decoded = bmp::decode(file.data(), file.size());
+std::vector<unsigned char> ReadPixelBuffer(const platform::FilePath& file) {
+  const std::vector<unsigned char> bytes = platform::ReadWholeFile(file, kMaxFileBytes);
+  const bmp::Image decoded = bmp::decode(bytes.data(), bytes.size());
   RequireFrameWidth(decoded.width, engine::kFrameWidth);
   const bmp::Image image = toBgr24(decoded);
   std::vector<unsigned char> frame(engine::kPixelBufferSize);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/file/FilePath.h"
+
 namespace platform {
 class TBitmap;
 class TPNGObject;
@@ -13,7 +15,7 @@ class TPNGObject;
 // transparency is one colour makes the bitmap transparent in that colour.
 // Throws platform::Exception naming the file and the reason; the bitmap
 // then keeps what it held.
-void LoadPngIntoBitmap(const std::string& gbkPath, platform::TBitmap& bitmap);
+void LoadPngIntoBitmap(const platform::FilePath& file, platform::TBitmap& bitmap);
 
 // The copy alone, from a PNG already read.
 void CopyPngIntoBitmap(const platform::TPNGObject& png, platform::TBitmap& bitmap);

@@ -1,7 +1,8 @@
-// Reads a file named by a GBK path whole into memory.
+// Reads a file whole into memory.
 #pragma once
 
 #include "platform/PictureLimits.h"
+#include "platform/file/FilePath.h"
 
 #include <cstddef>
 #include <string>
@@ -11,8 +12,9 @@ namespace platform {
 
 // Reads regular files only, so that a FIFO or a device named like a picture
 // answers at once. Throws platform::Exception naming the file and the reason
-// when it cannot be read, or when it is larger than maxBytes.
-std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath,
+// (its GBK path) and the reason when it cannot be read, or when it is larger
+// than maxBytes.
+std::vector<unsigned char> ReadWholeFile(const FilePath& file,
                                          std::size_t maxBytes = kMaxPictureBytes);
 
 // The same for a file named by the path as it is on disk.

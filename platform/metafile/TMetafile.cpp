@@ -11,8 +11,8 @@ namespace platform {
 TMetafile::TMetafile() = default;
 TMetafile::~TMetafile() = default;
 
-void TMetafile::LoadFromFile(const std::string& gbkPath) {
-  LoadFromMemory(ReadWholeFile(gbkPath), gbkPath);
+void TMetafile::LoadFromFile(const FilePath& file) {
+  LoadFromMemory(ReadWholeFile(file), file.gbk);
 }
 
 void TMetafile::LoadFromMemory(const std::vector<unsigned char>& bytes,
