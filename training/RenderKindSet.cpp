@@ -5,6 +5,7 @@
 // The seed differs from the training crops' by default, so these plates are
 // not the ones trained on.
 #include "PlateKind.h"
+#include "ToolOptions.h"
 #include "PlateRenderer.h"
 
 #include <opencv2/core/utility.hpp>
@@ -22,24 +23,15 @@
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  std::string out;
-  int perKind = 50;
-  unsigned seed = 20261216;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--per-kind")) perKind = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
-  }
-  if (out.empty() || perKind < 1) {
-    std::fprintf(stderr, "usage: %s --out <new folder> [--per-kind N] [--seed S]\n", argv[0]);
-    return 2;
-  }
+  const auto options = plate::parseKindSetOptions(argc, argv, {"", 50, 20261216u});
+  if (!options) return 2;
+  const std::string& out = options->out;
+  const int perKind = options->perKind;
   try {
-    if (fs::exists(out)) throw std::runtime_error(out + ": already exists; name a new folder");
-    fs::create_directories(out);
+    plate::makeNewFolder(out);
     cv::setNumThreads(1);
     plate::PlateRenderer renderer;
-    std::mt19937 random(seed);
+    std::mt19937 random(options->seed);
     std::ofstream labels(fs::path(out) / "labels.tsv", std::ios::binary);
     labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
     for (const plate::PlateKind kind : plate::allPlateKinds()) {

@@ -5,6 +5,7 @@
 //   plate-split --folder <labelled folder> --out <new folder>
 //               --part train|validation|test [--cover]
 #include "CoverPlate.h"
+#include "ToolOptions.h"
 #include "LabelledFolder.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -22,15 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void makeNewFolder(const fs::path& out) {
-  if (fs::exists(out))
-    throw std::runtime_error(out.string() + ": already exists; name a new folder");
-  fs::create_directories(out);
-}
-
 int writeCovered(const fs::path& folder, const fs::path& out, plate::Part part) {
   const auto photos = plate::readLabelledFolder(folder.string());
-  makeNewFolder(out);
+  plate::makeNewFolder(out);
   // Each copy is labelled as showing no plate.
   std::ofstream labels(out / "labels.tsv", std::ios::binary);
   labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
@@ -60,7 +55,7 @@ int writeCovered(const fs::path& folder, const fs::path& out, plate::Part part) 
 int writePart(const fs::path& folder, const fs::path& out, plate::Part part) {
   std::ifstream labels(folder / "labels.tsv", std::ios::binary);
   if (!labels) throw std::runtime_error((folder / "labels.tsv").string() + ": cannot open");
-  makeNewFolder(out);
+  plate::makeNewFolder(out);
   std::ofstream rows(out / "labels.tsv", std::ios::binary);
   std::set<std::string> linked;
   std::string line;

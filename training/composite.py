@@ -5,7 +5,6 @@ angles. Also plate-free copies of a scene, each plate covered by the patch
 of picture above it."""
 import csv
 import os
-import random
 from dataclasses import dataclass
 
 import cv2

@@ -9,7 +9,7 @@ import numpy as np
 import torch
 
 import composite
-from detector_net import OUTPUTS, SIZE, STRIDE, UNIT
+from detector_net import SIZE, STRIDE, UNIT
 
 # How often each kind's face replaces a real plate, against blue's 1.
 KIND_WEIGHTS = {"blue": 0.5, "yellow": 1, "yellow-double-row": 2, "green-small": 2,

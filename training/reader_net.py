@@ -2,10 +2,9 @@
 plate (rectify.py) into characters with CTC. Input 1 x 3 x HEIGHT x WIDTH
 (BGR scaled to 0..1), output N x classes x 1 x COLUMNS, class 0 the CTC
 blank. Only Conv, BatchNorm, ReLU and MaxPool, which OpenCV 4.6 reads."""
-import torch
 from torch import nn
 
-from rectify import HEIGHT, WIDTH
+from rectify import WIDTH
 
 COLUMNS = WIDTH // 4
 

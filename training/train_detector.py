@@ -5,12 +5,10 @@ measures it on the validation parts, and exports it as ONNX for OpenCV.
     train_detector.py --data <shared/data> --faces <plate-faces folder>
                       --out <model folder> [--epochs E] [--seed S]
 """
-import argparse
 import math
 import os
 import time
 
-import cv2
 import numpy as np
 import torch
 import torch.nn.functional as F
@@ -18,6 +16,7 @@ import torch.nn.functional as F
 import composite
 import detector_net
 import platedata
+import trainer
 from detector_samples import DetectorSamples, Scene
 
 SCENE_FOLDERS = ("plates-dev", "ccpd-scenes")
@@ -104,36 +103,8 @@ def validate(model, scenes, crops, threshold=0.3):
         false / max(len(scenes), 1)
 
 
-def export(model, path, check_images):
-    model.eval()
-    torch.onnx.export(model, torch.zeros(1, 3, detector_net.SIZE, detector_net.SIZE), path,
-                      opset_version=11, input_names=["picture"], output_names=["plates"])
-    net = cv2.dnn.readNetFromONNX(path)
-    for image in check_images:
-        square, _ = detector_net.letterbox(image)
-        x = detector_net.to_input(square)[None]
-        net.setInput(x.numpy())
-        theirs = net.forward()
-        with torch.no_grad():
-            ours = model(x).numpy()
-        if np.abs(theirs - ours).max() > 1e-3:
-            raise SystemExit(f"{path}: OpenCV reads the export otherwise than PyTorch")
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--faces", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--epochs", type=int, default=40)
-    parser.add_argument("--per-epoch", type=int, default=3000)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--threads", type=int, default=4)
-    parser.add_argument("--workers", type=int, default=4)
-    args = parser.parse_args()
-    torch.manual_seed(args.seed)
-    torch.set_num_threads(args.threads)
-    cv2.setNumThreads(1)
+    args = trainer.command_line(__doc__, epochs=60, per_epoch=3000)
 
     began = time.time()
     train_scenes, train_crops = load(args.data, "train")
@@ -149,7 +120,7 @@ def main():
     optimiser = torch.optim.AdamW(model.parameters(), lr=2e-3, weight_decay=1e-4)
     steps = args.epochs * math.ceil(args.per_epoch / 32)
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, 2e-3, total_steps=steps,
-                                                   pct_start=0.1)
+                                                   pct_start=max(0.1, 2.5 / steps))
     val_crops = val_crops[::4]
     for epoch in range(args.epochs):
         samples.epoch = epoch
@@ -172,7 +143,10 @@ def main():
 
     os.makedirs(args.out, exist_ok=True)
     path = os.path.join(args.out, "detector.onnx")
-    export(model, path, [p.read() for p in val_scenes[:4]])
+    checks = [detector_net.to_input(detector_net.letterbox(p.read())[0])[None]
+              for p in val_scenes[:4]]
+    trainer.export(model, path, (3, detector_net.SIZE, detector_net.SIZE), checks,
+                   "picture", "plates")
     torch.save(model.state_dict(), os.path.join(args.out, "detector.pt"))
     print(f"{path}: trained in {(time.time() - began) / 60:.1f} min")
 

@@ -6,12 +6,9 @@ as ONNX for OpenCV with its classes in reader-alphabet.txt.
     train_reader.py --data <shared/data> --faces <plate-faces folder>
                     --out <model folder> [--epochs E] [--seed S]
 """
-import argparse
-import math
 import os
 import time
 
-import cv2
 import numpy as np
 import torch
 import torch.nn.functional as F
@@ -19,6 +16,7 @@ import torch.nn.functional as F
 import composite
 import platedata
 import reader_net
+import trainer
 from detector_samples import shrink
 from reader_samples import ReaderSamples, crop_corners
 from rectify import HEIGHT, WIDTH, rectify
@@ -73,34 +71,8 @@ def validation_sets(crops, scenes):
     return sets
 
 
-def export(model, path, check):
-    model.eval()
-    torch.onnx.export(model, torch.zeros(1, 3, HEIGHT, WIDTH), path, opset_version=11,
-                      input_names=["plate"], output_names=["classes"])
-    net = cv2.dnn.readNetFromONNX(path)
-    x = torch.from_numpy(np.stack(check)).permute(0, 3, 1, 2).float() / 255.0
-    net.setInput(x.numpy())
-    theirs = net.forward()
-    with torch.no_grad():
-        ours = model(x).numpy()
-    if np.abs(theirs - ours).max() > 1e-3:
-        raise SystemExit(f"{path}: OpenCV reads the export otherwise than PyTorch")
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--faces", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--epochs", type=int, default=40)
-    parser.add_argument("--per-epoch", type=int, default=20000)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--threads", type=int, default=4)
-    parser.add_argument("--workers", type=int, default=4)
-    args = parser.parse_args()
-    torch.manual_seed(args.seed)
-    torch.set_num_threads(args.threads)
-    cv2.setNumThreads(1)
+    args = trainer.command_line(__doc__, epochs=30, per_epoch=12800)
 
     began = time.time()
     crops, scenes = load(args.data, "train")
@@ -109,13 +81,14 @@ def main():
     print(f"{len(crops)} crops, {len(scenes)} scenes, {len(faces)} faces to train on; "
           + ", ".join(f"{len(v[1])} {k}" for k, v in validation.items()) + " to validate",
           flush=True)
-    samples = ReaderSamples(crops, scenes, faces, ALPHABET, args.per_epoch, args.seed)
+    samples = ReaderSamples(crops, scenes, faces, ALPHABET, args.per_epoch, args.seed,
+                            args.province_swap)
     model = reader_net.Reader(len(ALPHABET) + 1)
     batch = 128
     optimiser = torch.optim.AdamW(model.parameters(), lr=2e-3, weight_decay=1e-4)
     steps = args.epochs * (args.per_epoch // batch)
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, 2e-3, total_steps=steps,
-                                                   pct_start=0.1)
+                                                   pct_start=max(0.1, 2.5 / steps))
     ctc = torch.nn.CTCLoss(blank=0, zero_infinity=True)
     for epoch in range(args.epochs):
         samples.epoch = epoch
@@ -143,7 +116,8 @@ def main():
 
     os.makedirs(args.out, exist_ok=True)
     path = os.path.join(args.out, "reader.onnx")
-    export(model, path, validation["crops"][0][:8])
+    check = torch.from_numpy(np.stack(validation["crops"][0][:8])).permute(0, 3, 1, 2)
+    trainer.export(model, path, (3, HEIGHT, WIDTH), [check.float() / 255.0], "plate", "classes")
     with open(os.path.join(args.out, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(ALPHABET) + "\n")
     torch.save(model.state_dict(), os.path.join(args.out, "reader.pt"))

@@ -1,0 +1,43 @@
+"""What the two trainers share: their command line, and the export to ONNX
+checked against OpenCV's own reading of it."""
+import argparse
+
+import cv2
+import numpy as np
+import torch
+
+
+def command_line(description, epochs, per_epoch):
+    """The parsed arguments, with torch and OpenCV set up from them."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--data", required=True, help="the folder of plates-dev/ and plates-train/")
+    parser.add_argument("--faces", required=True, help="a folder written by plate-faces")
+    parser.add_argument("--out", required=True, help="the model folder")
+    parser.add_argument("--epochs", type=int, default=epochs)
+    parser.add_argument("--per-epoch", type=int, default=per_epoch)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--threads", type=int, default=4)
+    parser.add_argument("--workers", type=int, default=4)
+    parser.add_argument("--province-swap", type=float, default=0.0,
+                        help="the reader only: share of real crops given another's province")
+    args = parser.parse_args()
+    torch.manual_seed(args.seed)
+    torch.set_num_threads(args.threads)
+    cv2.setNumThreads(1)
+    return args
+
+
+def export(model, path, shape, inputs, input_name, output_name):
+    """Writes the model as ONNX and makes sure OpenCV reads it as PyTorch
+    computes it on the inputs (N x 3 x H x W)."""
+    model.eval()
+    torch.onnx.export(model, torch.zeros(1, *shape), path, opset_version=11,
+                      input_names=[input_name], output_names=[output_name])
+    net = cv2.dnn.readNetFromONNX(path)
+    for x in inputs:
+        net.setInput(x.numpy())
+        theirs = net.forward()
+        with torch.no_grad():
+            ours = model(x).numpy()
+        if np.abs(theirs - ours).max() > 1e-3:
+            raise SystemExit(f"{path}: OpenCV reads the export otherwise than PyTorch")
