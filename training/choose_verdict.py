@@ -6,7 +6,7 @@ some kind's text; then the lowest threshold that keeps the plate-free
 copies' texts at most the allowed share.
 
     choose_verdict.py --plates A.tsv [B.tsv ...] --plate-free C.tsv [D.tsv ...]
-                      [--allowed-plate-free 0.01]
+                      [--allowed-plate-free 0.01] [--candidates N]
 The files are plate-candidates' output.
 """
 import argparse
@@ -59,8 +59,12 @@ def main():
     parser.add_argument("--plates", nargs="+", required=True)
     parser.add_argument("--plate-free", nargs="+", required=True)
     parser.add_argument("--allowed-plate-free", type=float, default=0.01)
+    parser.add_argument("--candidates", type=int, default=3,
+                        help="read only the likeliest N detections, as the engine's setting")
     args = parser.parse_args()
     plates, free = read(args.plates), read(args.plate_free)
+    plates = [r for r in plates if r["none"] or int(r["candidate"]) < args.candidates]
+    free = [r for r in free if r["none"] or int(r["candidate"]) < args.candidates]
     valid = [r for r in plates + free if not r["none"] and r["valid"] == "1"]
     x = np.stack([features(r) for r in valid])
     y = np.array([float(r["correct"] == "1") for r in valid])
