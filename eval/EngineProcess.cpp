@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "eval/EngineWorker.h"
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "recognition/EngineText.h"
 
 extern char** environ;

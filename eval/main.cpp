@@ -24,8 +24,8 @@
 #include "eval/ReportFile.h"
 #include "eval/Shard.h"
 #include "eval/SummaryTable.h"
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 
 namespace {
 
@@ -101,10 +101,10 @@ int evaluate(const eval::Options& options) {
   std::vector<eval::ImageFile> files = eval::listImages(options.folder, mode.mask);
 
   std::string labelsPath = options.labels.value_or(options.folder + "/" + eval::kLabelsFileName);
-  std::optional<eval::Labels> labels;
+  std::optional<dataset::Labels> labels;
   std::optional<std::string> labelsSha256;
   if (options.labels || exists(labelsPath)) {
-    labels = eval::readLabels(labelsPath);
+    labels = dataset::readLabels(labelsPath);
     labelsSha256 = eval::sha256OfFile(labelsPath);
   }
   std::vector<std::string> warnings = labels ? labels->warnings : std::vector<std::string>{};

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "platform/Text.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace platform {
 namespace {

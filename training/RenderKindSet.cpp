@@ -4,8 +4,8 @@
 //   plate-render-set --out <new folder> [--per-kind N] [--seed S]
 // The seed differs from the training crops' by default, so these plates are
 // not the ones trained on.
-#include "PlateKind.h"
-#include "PlateRenderer.h"
+#include "dataset/PlateKind.h"
+#include "training/PlateRenderer.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
     if (fs::exists(out)) throw std::runtime_error(out + ": already exists; name a new folder");
     fs::create_directories(out);
     cv::setNumThreads(1);
-    plate::PlateRenderer renderer;
+    training::PlateRenderer renderer;
     std::mt19937 random(seed);
     std::ofstream labels(fs::path(out) / "labels.tsv", std::ios::binary);
     labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
-    for (const plate::PlateKind kind : plate::allPlateKinds()) {
-      const std::string name(plate::kindName(kind));
+    for (const dataset::PlateKind kind : dataset::allPlateKinds()) {
+      const std::string name(dataset::kindName(kind));
       for (int n = 0; n < perKind; ++n) {
-        const std::string text = plate::randomPlateText(kind, random);
+        const std::string text = dataset::randomPlateText(kind, random);
         const double distortion = std::uniform_real_distribution<double>(0, 1)(random);
         const auto scene = renderer.renderScene(kind, text, distortion, random);
         const std::string file = name + "-" + std::to_string(n) + ".jpg";
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     }
     if (!labels.flush()) throw std::runtime_error(out + "/labels.tsv: cannot write");
     std::printf("%s: %d scenes of each of %zu kinds\n", out.c_str(), perKind,
-                plate::allPlateKinds().size());
+                dataset::allPlateKinds().size());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -1,6 +1,6 @@
 #include "ui/FillPixelBuffer.h"
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "recognition/PixelFrame.h"
 
 void RequireFrameWidth(const platform::TBitmap& bitmap, int width) {
@@ -10,7 +10,7 @@ void RequireFrameWidth(const platform::TBitmap& bitmap, int width) {
 void FillPixelBuffer(const platform::TBitmap& bitmap, unsigned char* buffer, int pixelsPerRow,
                      int rows) {
   if (bitmap.PixelFormat() != platform::TPixelFormat::pf24bit)
-    throw platform::Exception("Bitmap must have 24 bits per pixel to fill the pixel buffer");
+    throw common::Exception("Bitmap must have 24 bits per pixel to fill the pixel buffer");
   recognition::FillPixelBuffer(
       {bitmap.Width(), bitmap.Height(), [&](int y) { return bitmap.ScanLine(y); }}, buffer,
       pixelsPerRow, rows);

@@ -1,6 +1,6 @@
 #include "ui/LoadPngIntoBitmap.h"
 
-#include "platform/bitmap/BmpImage.h"
+#include "common/bmp/BmpImage.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/png/TPNGObject.h"
 

@@ -11,7 +11,7 @@ class TPNGObject;
 // The bitmap takes the PNG's width, height and pixel depth (1, 4 for 2 and
 // 4 bits, 8, else 24), the PNG drawn at its top-left; a PNG whose whole
 // transparency is one colour makes the bitmap transparent in that colour.
-// Throws platform::Exception naming the file and the reason; the bitmap
+// Throws common::Exception naming the file and the reason; the bitmap
 // then keeps what it held.
 void LoadPngIntoBitmap(const std::string& gbkPath, platform::TBitmap& bitmap);
 

@@ -2,7 +2,7 @@
 #include <QWidget>
 
 #include "platform/Guard.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "ui/TForm1.h"
 
 using platform::TBevelCut;

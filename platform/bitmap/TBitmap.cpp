@@ -1,11 +1,11 @@
 #include "platform/bitmap/TBitmap.h"
 #include "platform/canvas/StretchDraw.h"
 
-#include "platform/Exception.h"
-#include "platform/bitmap/BmpDecoder.h"
-#include "platform/bitmap/PixelRows.h"
-#include "platform/PictureLimits.h"
-#include "platform/file/ReadWholeFile.h"
+#include "common/Exception.h"
+#include "common/bmp/BmpDecoder.h"
+#include "common/bmp/PixelRows.h"
+#include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
 
 #include <QPainter>
 #include <QRect>
@@ -31,7 +31,7 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
 }  // namespace
 
 void TBitmap::LoadFromFile(const std::string& gbkPath) {
-  const std::vector<unsigned char> bytes = ReadWholeFile(gbkPath, kMaxBitmapFileBytes);
+  const std::vector<unsigned char> bytes = common::ReadWholeFile(gbkPath, common::kPictureLimits.maxBitmapFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
 }
 
@@ -56,7 +56,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   const bmp::PixelLayout target = layoutOf(format);
   if (target == image_.layout) return;
   if (bmp::isIndexed(target))
-    throw Exception("Conversion to a palette pixel format is not supported");
+    throw common::Exception("Conversion to a palette pixel format is not supported");
   bmp::Image converted = bmp::blankImage(image_.width, image_.height, target);
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(image_.width));
   for (int y = 0; y < image_.height; ++y) {
@@ -77,14 +77,14 @@ unsigned char* TBitmap::ScanLine(int row) {
 }
 
 const unsigned char* TBitmap::ScanLine(int row) const {
-  if (row < 0 || row >= image_.height) throw Exception("Scan line index out of range");
+  if (row < 0 || row >= image_.height) throw common::Exception("Scan line index out of range");
   return image_.row(row);
 }
 
 QImage TBitmap::ToImage() const {
   if (Empty()) return {};
   QImage out(image_.width, image_.height, QImage::Format_ARGB32);
-  if (out.isNull()) throw Exception("Not enough memory to draw the bitmap");
+  if (out.isNull()) throw common::Exception("Not enough memory to draw the bitmap");
   const std::uint32_t key = TransparentColor & 0x00FFFFFFu;
   for (int y = 0; y < image_.height; ++y) {
     auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(y));

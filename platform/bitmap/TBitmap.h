@@ -2,7 +2,7 @@
 // (row 0 the top row), loaded from BMP files by the project's own decoder.
 #pragma once
 
-#include "platform/bitmap/BmpImage.h"
+#include "common/bmp/BmpImage.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "platform/filelist/TFileListBox.h"
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/dirsearch/DirectorySearch.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "platform/sysutils/SysUtils.h"
 
 #include <QKeyEvent>
@@ -43,7 +43,7 @@ std::string withoutTrailingSlashes(std::string folder) {
 std::string startFolder() {
   try {
     return GetCurrentDir();
-  } catch (const Exception&) {
+  } catch (const common::Exception&) {
     return {};
   }
 }
@@ -130,7 +130,7 @@ int TFileListBox::Count() const { return model_.rowCount(); }
 
 const std::string& TFileListBox::Item(int index) const {
   if (index < 0 || index >= Count())
-    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    throw common::Exception("List index out of bounds (" + std::to_string(index) + ")");
   return model_.Names()[static_cast<size_t>(index)];
 }
 

@@ -44,7 +44,7 @@ class TFileListBox : public QListView {
   void EndUpdate();
 
   int Count() const;
-  // Throws platform::Exception for an index out of range.
+  // Throws common::Exception for an index out of range.
   const std::string& Item(int index) const;
 
   // The selected row, or -1. SetItemIndex selects without running OnClick.

@@ -14,7 +14,7 @@ namespace platform {
 
 class TJPEGImage {
  public:
-  // Throws platform::Exception: the file's own reasons, "JPEG error #%d" for
+  // Throws common::Exception: the file's own reasons, "JPEG error #%d" for
   // a header libjpeg rejects, or a message for a picture over 256 MiB. A
   // failed load leaves the picture as it was.
   void LoadFromFile(const std::string& gbkPath);

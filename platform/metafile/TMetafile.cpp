@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "platform/Exception.h"
-#include "platform/file/ReadWholeFile.h"
+#include "common/Exception.h"
+#include "common/ReadWholeFile.h"
 #include "platform/metafile/MetafileToSvg.h"
 
 namespace platform {
@@ -12,7 +12,7 @@ TMetafile::TMetafile() = default;
 TMetafile::~TMetafile() = default;
 
 void TMetafile::LoadFromFile(const std::string& gbkPath) {
-  LoadFromMemory(ReadWholeFile(gbkPath), gbkPath);
+  LoadFromMemory(common::ReadWholeFile(gbkPath), gbkPath);
 }
 
 void TMetafile::LoadFromMemory(const std::vector<unsigned char>& bytes,
@@ -22,7 +22,7 @@ void TMetafile::LoadFromMemory(const std::vector<unsigned char>& bytes,
   auto renderer = std::make_unique<QSvgRenderer>(
       QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
   if (!renderer->isValid())
-    throw Exception("Metafile \"" + gbkName + "\" is not valid: Its drawing cannot be shown");
+    throw common::Exception("Metafile \"" + gbkName + "\" is not valid: Its drawing cannot be shown");
   renderer_ = std::move(renderer);
   svg_ = std::move(svg);
   enhanced_ = enhanced;

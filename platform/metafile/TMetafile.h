@@ -16,7 +16,7 @@ class TMetafile {
   TMetafile();
   ~TMetafile();
 
-  // Throws platform::Exception naming the file and the reason. A failed load
+  // Throws common::Exception naming the file and the reason. A failed load
   // leaves the picture as it was.
   void LoadFromFile(const std::string& gbkPath);
   void LoadFromMemory(const std::vector<unsigned char>& bytes, const std::string& gbkName = "");

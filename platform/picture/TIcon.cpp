@@ -5,15 +5,15 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "platform/Exception.h"
-#include "platform/PictureLimits.h"
-#include "platform/file/ReadWholeFile.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
+#include "common/gbk/Gbk.h"
 
 namespace platform {
 
 void TIcon::LoadFromFile(const std::string& gbkPath) {
-  std::vector<unsigned char> bytes = ReadWholeFile(gbkPath);
+  std::vector<unsigned char> bytes = common::ReadWholeFile(gbkPath);
   LoadFromMemory(bytes.data(), bytes.size(), gbkPath);
 }
 
@@ -23,10 +23,10 @@ void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "ico");
   reader.setDecideFormatFromContent(false);
-  reader.setAllocationLimit(static_cast<int>(kMaxPictureMiB));
+  reader.setAllocationLimit(static_cast<int>(common::kPictureLimits.maxMiB()));
   QImage image = reader.read();
   if (image.isNull())
-    throw Exception("Icon \"" + gbkName + "\" is not valid: " +
+    throw common::Exception("Icon \"" + gbkName + "\" is not valid: " +
                     gbk::fromUtf8(reader.errorString().toStdString()));
   image_ = std::move(image);
 }

@@ -12,7 +12,7 @@ namespace platform {
 
 class TIcon {
  public:
-  // Throws platform::Exception naming the file and Qt's reason. A failed
+  // Throws common::Exception naming the file and Qt's reason. A failed
   // load leaves the picture as it was.
   void LoadFromFile(const std::string& gbkPath);
   void LoadFromMemory(const unsigned char* data, std::size_t size, const std::string& gbkName = "");

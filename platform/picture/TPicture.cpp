@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
-#include "platform/gbk/AsciiCase.h"
+#include "common/gbk/AsciiCase.h"
 #include "platform/jpeg/TJPEGImage.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
@@ -42,7 +42,7 @@ void TPicture::LoadFromFile(const std::string& gbkPath) {
   else if (kind == "png") loaded = load<TPNGObject>(gbkPath);
   else if (kind == "ico") loaded = load<TIcon>(gbkPath);
   else if (kind == "wmf" || kind == "emf") loaded = load<TMetafile>(gbkPath);
-  else throw Exception("Unknown picture file extension (." + extension + ")");
+  else throw common::Exception("Unknown picture file extension (." + extension + ")");
   graphic_ = std::move(loaded);
   drawError_.reset();
 }

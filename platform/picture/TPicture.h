@@ -20,7 +20,7 @@ class TPicture {
   TPicture();
   ~TPicture();
 
-  // bmp, jpg, jpeg, png, ico, wmf, emf in any case. Throws platform::Exception:
+  // bmp, jpg, jpeg, png, ico, wmf, emf in any case. Throws common::Exception:
   // "Unknown picture file extension (.%s)", or the reader's own message. A
   // failed load keeps the previous picture.
   void LoadFromFile(const std::string& gbkPath);

@@ -13,7 +13,7 @@ namespace platform {
 
 class TPNGObject {
  public:
-  // Throws platform::Exception naming the file and libpng's reason. A failed
+  // Throws common::Exception naming the file and libpng's reason. A failed
   // load leaves the picture as it was. Pictures over 256 MiB are refused.
   void LoadFromFile(const std::string& gbkPath);
   void LoadFromMemory(const unsigned char* data, std::size_t size,

@@ -17,7 +17,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The raw-pixel frame: layout, and refusals before any bad read.
 #include "tests/support/BmpFixture.h"
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "ui/FillPixelBuffer.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Layout,
 std::string failureOf(const TBitmap& bitmap, std::vector<unsigned char>& buffer) {
   try {
     FillPixelBuffer(bitmap, buffer.data(), kWidth, kRows);
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     return e.what();
   }
   return "(filled)";
@@ -69,7 +69,7 @@ TEST(FillPixelBuffer, NarrowBitmapIsRefusedNamingBothWidths) {
   const TBitmap bitmap = decoded(fixture::bgr24(767, 288));
   std::vector<unsigned char> buffer(kFrameBytes, 0xAA);
   EXPECT_EQ(failureOf(bitmap, buffer), "Bitmap is 767 pixels wide; the recognition needs 768");
-  EXPECT_THROW(RequireFrameWidth(bitmap, 768), platform::Exception);
+  EXPECT_THROW(RequireFrameWidth(bitmap, 768), common::Exception);
   EXPECT_NO_THROW(RequireFrameWidth(bitmap, 767));
   EXPECT_EQ(buffer, std::vector<unsigned char>(kFrameBytes, 0xAA));
 }

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/Text.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
 #include "tests/ui/WindowFixture.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Graphics.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 #include "ui/TForm1.h"

@@ -3,7 +3,7 @@
 
 #include "tests/support/JpegFixture.h"
 #include "platform/bitmap/TBitmap.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
 #include "tests/ui/WindowFixture.h"
 

@@ -1,7 +1,7 @@
 // The engine on arbitrary file bytes: decoding and reading must never crash,
 // whatever the bytes claim.
-#include "DefaultEngine.h"
-#include "Picture.h"
+#include "plate-engine/src/DefaultEngine.h"
+#include "plate-engine/src/Picture.h"
 
 #include <opencv2/core/utility.hpp>
 

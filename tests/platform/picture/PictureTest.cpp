@@ -13,7 +13,7 @@
 #include "tests/support/MetafileFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestName.h"
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/jpeg/TJPEGImage.h"
 #include "platform/metafile/TMetafile.h"
@@ -97,7 +97,7 @@ TEST_P(UnknownExtension, FailsNamingItAndKeepsThePicture) {
   try {
     picture.LoadFromFile((dir.path() / GetParam().path).string());
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_EQ(e.what(), GetParam().message);
   }
   EXPECT_TRUE(holds<platform::TJPEGImage>(picture));
@@ -118,8 +118,8 @@ TEST(Picture, FailedLoadKeepsThePreviousPicture) {
   platform::TPicture picture;
   picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(24, 8)));
   Bytes notPng = fixture::MakeJpeg(8, 8);
-  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng)), platform::Exception);
-  EXPECT_THROW(picture.LoadFromFile((dir.path() / "missing.bmp").string()), platform::Exception);
+  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng)), common::Exception);
+  EXPECT_THROW(picture.LoadFromFile((dir.path() / "missing.bmp").string()), common::Exception);
   EXPECT_TRUE(holds<platform::TJPEGImage>(picture));
   EXPECT_EQ(picture.Width(), 24);
 }
