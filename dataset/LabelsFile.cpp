@@ -82,7 +82,7 @@ Labels readLabels(const std::string& diskPath) {
   std::string shown = gbk::fromDiskName(diskPath);
   if (!in)
     throw common::Exception("cannot read the labels file " + shown + ": " +
-                              std::strerror(errno));
+                            std::strerror(errno));
   Labels labels;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {

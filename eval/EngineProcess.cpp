@@ -14,9 +14,9 @@
 #include <fstream>
 #include <thread>
 
-#include "eval/EngineWorker.h"
 #include "common/Exception.h"
 #include "common/gbk/Gbk.h"
+#include "eval/EngineWorker.h"
 #include "recognition/EngineText.h"
 
 extern char** environ;

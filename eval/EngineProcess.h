@@ -6,8 +6,8 @@
 #include <string>
 #include <sys/types.h>
 
-#include "eval/WorkerProtocol.h"
 #include "common/Exception.h"
+#include "eval/WorkerProtocol.h"
 
 namespace eval {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <exception>
 
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "eval/Modes.h"
 #include "eval/WorkerProtocol.h"
-#include "common/Exception.h"
-#include "common/gbk/Gbk.h"
 #include "recognition/PixelFrame.h"
 
 namespace eval {
@@ -97,7 +97,7 @@ int runEngineWorker(int socket, const std::string& enginePath, int mode,
     // Engines differ in what they return; a negative number is a failure.
     if (initialised < 0)
       throw common::Exception("Delphi_InitGetPlate returned " + std::to_string(initialised) +
-                                " (what the engine wrote to standard error may say why)");
+                              " (what the engine wrote to standard error may say why)");
   } catch (const std::exception& e) {
     sendMessage(socket, encodeReply(failure(e)));
     return 1;

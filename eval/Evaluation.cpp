@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
+#include "common/gbk/Gbk.h"
 #include "dataset/PlateFromFileName.h"
 #include "eval/Text.h"
-#include "common/gbk/Gbk.h"
 #include "recognition/EngineText.h"
 
 namespace eval {

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "common/Exception.h"
+#include "common/ReadWholeFile.h"
+#include "common/gbk/Gbk.h"
 #include "eval/Analysis.h"
 #include "eval/Comparison.h"
 #include "eval/HtmlCharts.h"
 #include "eval/ReportFile.h"
 #include "eval/SummaryTable.h"
-#include "common/Exception.h"
-#include "common/ReadWholeFile.h"
-#include "common/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -224,7 +224,7 @@ void writeHtmlReport(const std::vector<EngineRun>& runs, const std::string& disk
   for (const std::string& folder : {diskFolder, thumbnails})
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
       throw common::Exception("cannot make the folder " + gbk::fromDiskName(folder) + ": " +
-                                std::strerror(errno));
+                              std::strerror(errno));
   std::string cards;
   for (size_t i : reportOrder(runs)) {
     char name[32];

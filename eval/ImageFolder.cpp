@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "platform/dirsearch/DirectorySearch.h"
 #include "platform/dirsearch/FileNameOrder.h"
-#include "common/gbk/Gbk.h"
 
 namespace eval {
 
@@ -26,7 +26,7 @@ std::vector<ImageFile> listImages(const std::string& diskFolder, const std::stri
   DIR* dir = ::opendir(diskFolder.c_str());
   if (!dir)
     throw common::Exception("cannot read the folder " + gbk::fromDiskPath(diskFolder) +
-                              ": " + std::strerror(errno));
+                            ": " + std::strerror(errno));
   ::closedir(dir);
 
   std::string folder = diskFolder.empty() || diskFolder.back() != '/' ? diskFolder + "/"

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "eval/Scoring.h"
 #include "common/Exception.h"
 #include "common/gbk/Gbk.h"
+#include "eval/Scoring.h"
 
 namespace eval {
 namespace {
@@ -191,7 +191,7 @@ Journal readJournal(const std::string& diskPath) {
       journal.results[e].insert_or_assign(name, std::move(r));
     } catch (const std::exception& e) {
       throw common::Exception("the journal " + shown + ":" + std::to_string(number) +
-                                " is not readable: " + gbk::fromUtf8(e.what()));
+                              " is not readable: " + gbk::fromUtf8(e.what()));
     }
   }
   if (number == 0) throw common::Exception("the journal " + shown + " is empty");
@@ -209,15 +209,15 @@ JournalWriter::JournalWriter(const std::string& diskPath, const RunHeader& heade
   bool exists = ::access(diskPath.c_str(), F_OK) == 0;
   if (exists && !resume)
     throw common::Exception("the journal " + shown_ +
-                              " exists: give --resume to go on with it, or remove it");
+                            " exists: give --resume to go on with it, or remove it");
   std::string kept = exists ? wholeLines(diskPath, shown_) : std::string();
   if (!kept.empty()) {
     RunHeader journalled = runHeaderOf(json::parse(kept.substr(0, kept.find('\n'))));
     std::string what = differences(journalled, "in the journal", header, "here", true);
     if (!what.empty())
       throw common::Exception("the journal " + shown_ + " is of another run: " + what +
-                                ". Give the folder and options of that run to resume it, or "
-                                "start a new journal");
+                              ". Give the folder and options of that run to resume it, or "
+                              "start a new journal");
   }
   // Only a line cut short by a kill is dropped.
   bool ok = !exists || ::truncate(diskPath.c_str(), static_cast<off_t>(kept.size())) == 0;

@@ -1,9 +1,9 @@
 #include "eval/JsonReport.h"
 
+#include "common/gbk/Gbk.h"
 #include "eval/Analysis.h"
 #include "eval/Comparison.h"
 #include "eval/ReportFile.h"
-#include "common/gbk/Gbk.h"
 
 namespace eval {
 namespace {

@@ -15,7 +15,7 @@ void requireOneRun(const std::vector<Journal>& journals) {
                                    "in " + journal.shown, false);
     if (!what.empty())
       throw common::Exception("the journal " + journal.shown + " is of another run than " +
-                                first.shown + ": " + what + "; merge those of one run");
+                              first.shown + ": " + what + "; merge those of one run");
   }
 }
 
@@ -36,8 +36,8 @@ std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals) {
         auto [at, added] = byEngine[e].try_emplace(name, &result, &journal);
         if (!added)
           throw common::Exception("the journals " + at->second.second->shown + " and " +
-                                    journal.shown + " both hold " + result.file +
-                                    "; merge the journals of different parts");
+                                  journal.shown + " both hold " + result.file +
+                                  "; merge the journals of different parts");
         images.try_emplace(name, &result);
       }
   std::vector<const ImageResult*> order;
@@ -52,7 +52,7 @@ std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals) {
       auto found = byEngine[e].find(image->key.diskName);
       if (found == byEngine[e].end())
         throw common::Exception("the journals hold no result of the engine " + engines[e] +
-                                  " for " + image->file + "; is a run unfinished?");
+                                " for " + image->file + "; is a run unfinished?");
       run.images.push_back(*found->second.first);
     }
     run.summary = summarise(run.images);

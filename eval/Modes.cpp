@@ -9,7 +9,7 @@ namespace eval {
 const RecognitionMode& modeByNumber(int number) {
   if (number < 1 || number > 10)
     throw common::Exception("mode " + std::to_string(number) +
-                              " does not exist: give a number from 1 to 10");
+                            " does not exist: give a number from 1 to 10");
   return ModeOfButton(number);
 }
 

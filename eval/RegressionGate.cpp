@@ -53,7 +53,7 @@ std::optional<std::string> regression(const std::vector<EngineRun>& runs,
     old = json::parse(in).at("engines");
   } catch (const std::exception& e) {
     throw common::Exception("the baseline " + shown + " is no report of platebench-eval: " +
-                              gbk::fromUtf8(e.what()));
+                            gbk::fromUtf8(e.what()));
   }
   for (const EngineRun& run : runs) {
     const Summary& s = run.summary;

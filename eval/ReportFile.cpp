@@ -34,7 +34,7 @@ void writeReportFile(const std::string& diskPath, const std::string& contents) {
   if (!ok) {
     if (fd >= 0) ::unlink(temporary.c_str());
     throw common::Exception("cannot write " + gbk::fromDiskName(diskPath) + ": " +
-                              std::strerror(error));
+                            std::strerror(error));
   }
 }
 

@@ -51,7 +51,7 @@ std::string sha256OfFile(const std::string& diskPath) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof())
     throw common::Exception("cannot read " + gbk::fromDiskPath(diskPath) + ": " +
-                              std::strerror(errno));
+                            std::strerror(errno));
   QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return QCryptographicHash::hash(view, QCryptographicHash::Sha256).toHex().toStdString();
 }

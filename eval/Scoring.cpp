@@ -15,8 +15,8 @@ double area(const dataset::Rect& r) {
 
 // The labelled plate that the rectangle overlaps most, else the one nearest
 // to the text.
-const dataset::Plate& matchedPlate(const std::vector<dataset::Plate>& truth, const std::u32string& text,
-                          const dataset::Rect& found) {
+const dataset::Plate& matchedPlate(const std::vector<dataset::Plate>& truth,
+                                   const std::u32string& text, const dataset::Rect& found) {
   const dataset::Plate* best = nullptr;
   double bestOverlap = 0.0;
   for (const dataset::Plate& plate : truth) {
@@ -25,9 +25,9 @@ const dataset::Plate& matchedPlate(const std::vector<dataset::Plate>& truth, con
   }
   if (best) return *best;
   auto distance = [&](const dataset::Plate& p) { return editDistance(text, toChars(p.text)); };
-  return *std::min_element(truth.begin(), truth.end(), [&](const dataset::Plate& a, const dataset::Plate& b) {
-    return distance(a) < distance(b);
-  });
+  return *std::min_element(
+      truth.begin(), truth.end(),
+      [&](const dataset::Plate& a, const dataset::Plate& b) { return distance(a) < distance(b); });
 }
 
 bool overlapsAnyByHalf(const std::vector<dataset::Plate>& truth, const dataset::Rect& found) {
@@ -66,7 +66,8 @@ Score scoreAnswer(const std::vector<dataset::Plate>& labelled, const std::string
     score.falseAnswer = !text.empty();
     return score;
   }
-  bool anyRect = std::any_of(truth.begin(), truth.end(), [](const dataset::Plate& p) { return p.rect; });
+  bool anyRect =
+      std::any_of(truth.begin(), truth.end(), [](const dataset::Plate& p) { return p.rect; });
   if (text.empty()) {
     if (anyRect) score.located = false;
     score.exact = score.withinOne = score.chineseCorrect = false;

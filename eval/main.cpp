@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "eval/CsvReport.h"
 #include "eval/Diagnosis.h"
 #include "eval/EngineProcess.h"
@@ -24,8 +26,6 @@
 #include "eval/ReportFile.h"
 #include "eval/Shard.h"
 #include "eval/SummaryTable.h"
-#include "common/Exception.h"
-#include "common/gbk/Gbk.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
-#include "platform/Text.h"
 #include "common/gbk/Gbk.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/EngineLimits.h"
 #include "common/Exception.h"
 #include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
 #include "common/bmp/BmpDecoder.h"
 #include "common/bmp/PixelRows.h"
-#include "common/ReadWholeFile.h"
+#include "engine/EngineLimits.h"
 
 namespace recognition {
 namespace {
@@ -28,7 +28,7 @@ bmp::Image toBgr24(const bmp::Image& image) {
 void RequireFrameWidth(int imageWidth, int width) {
   if (imageWidth < width)
     throw common::Exception("Bitmap is " + std::to_string(imageWidth) +
-                              " pixels wide; the recognition needs " + std::to_string(width));
+                            " pixels wide; the recognition needs " + std::to_string(width));
 }
 
 void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPerRow, int rows) {
@@ -43,7 +43,8 @@ void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPe
 }
 
 std::vector<unsigned char> ReadPixelBuffer(const std::string& gbkPath) {
-  const std::vector<unsigned char> file = common::ReadWholeFile(gbkPath, common::kPictureLimits.maxBitmapFileBytes);
+  const std::vector<unsigned char> file =
+      common::ReadWholeFile(gbkPath, common::kPictureLimits.maxBitmapFileBytes);
   const bmp::Image decoded = bmp::decode(file.data(), file.size());
   RequireFrameWidth(decoded.width, engine::kFrameWidth);
   const bmp::Image image = toBgr24(decoded);

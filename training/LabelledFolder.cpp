@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "dataset/LabelsFile.h"
 #include "common/gbk/Gbk.h"
+#include "dataset/LabelsFile.h"
 
 namespace training {
 

@@ -1,7 +1,7 @@
 #include "training/PlateRenderer.h"
 
-#include "training/PhotoEffects.h"
 #include "dataset/PlateAlphabet.h"
+#include "training/PhotoEffects.h"
 
 #include <opencv2/freetype.hpp>
 #include <opencv2/imgcodecs.hpp>

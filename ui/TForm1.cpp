@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "engine/EngineLimits.h"
-#include "engine/OutPutDLL.h"
 #include "common/Exception.h"
 #include "common/gbk/Gbk.h"
+#include "engine/EngineLimits.h"
+#include "engine/OutPutDLL.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/sysutils/TIniFile.h"
 

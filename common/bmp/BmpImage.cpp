@@ -37,7 +37,7 @@ std::size_t rowStride(PixelLayout layout, int width) {
 void requireAllocatableSize(int width, int height, PixelLayout layout) {
   if (width < 0 || height < 0)
     throw common::Exception("Bitmap size " + std::to_string(width) + " x " +
-                              std::to_string(height) + " is not valid");
+                            std::to_string(height) + " is not valid");
   const int bits = bitsPerPixel(layout);
   const std::uint64_t stride = strideOf(bits, static_cast<std::uint64_t>(width));
   const std::uint64_t maxBytes = common::kPictureLimits.maxBytes;

@@ -1,7 +1,7 @@
 #include "plate-engine/src/Engine.h"
 
-#include "engine/EngineLimits.h"
 #include "common/gbk/Gbk.h"
+#include "engine/EngineLimits.h"
 
 #include <opencv2/imgproc.hpp>
 

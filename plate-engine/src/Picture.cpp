@@ -1,8 +1,8 @@
 #include "plate-engine/src/Picture.h"
 
-#include "plate-engine/src/ImageHeader.h"
 #include "common/Exception.h"
 #include "common/ReadWholeFile.h"
+#include "plate-engine/src/ImageHeader.h"
 
 #include <opencv2/imgcodecs.hpp>
 

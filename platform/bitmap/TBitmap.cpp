@@ -2,10 +2,10 @@
 #include "platform/canvas/StretchDraw.h"
 
 #include "common/Exception.h"
-#include "common/bmp/BmpDecoder.h"
-#include "common/bmp/PixelRows.h"
 #include "common/PictureLimits.h"
 #include "common/ReadWholeFile.h"
+#include "common/bmp/BmpDecoder.h"
+#include "common/bmp/PixelRows.h"
 
 #include <QPainter>
 #include <QRect>
@@ -31,7 +31,8 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
 }  // namespace
 
 void TBitmap::LoadFromFile(const std::string& gbkPath) {
-  const std::vector<unsigned char> bytes = common::ReadWholeFile(gbkPath, common::kPictureLimits.maxBitmapFileBytes);
+  const std::vector<unsigned char> bytes =
+      common::ReadWholeFile(gbkPath, common::kPictureLimits.maxBitmapFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
 }
 

@@ -1,7 +1,7 @@
 #include "platform/filelist/FileListModel.h"
 
-#include "platform/dirsearch/FileNameOrder.h"
 #include "common/gbk/Gbk.h"
+#include "platform/dirsearch/FileNameOrder.h"
 
 #include <algorithm>
 

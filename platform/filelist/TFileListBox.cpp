@@ -1,8 +1,8 @@
 #include "platform/filelist/TFileListBox.h"
 
 #include "common/Exception.h"
-#include "platform/dirsearch/DirectorySearch.h"
 #include "common/gbk/Gbk.h"
+#include "platform/dirsearch/DirectorySearch.h"
 #include "platform/sysutils/SysUtils.h"
 
 #include <QKeyEvent>

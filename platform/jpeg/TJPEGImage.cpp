@@ -132,9 +132,9 @@ void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& gbkNa
                                  jpeg.info.image_height * (grey ? 1 : 3);
   if (pixelBytes > common::kPictureLimits.maxBytes)
     throw common::Exception("JPEG image \"" + gbkName + "\" is too large: " +
-                    std::to_string(jpeg.info.image_width) + " x " +
-                    std::to_string(jpeg.info.image_height) +
-                    " pixels need more than " + std::to_string(common::kPictureLimits.maxMiB()) + " MiB");
+                            std::to_string(jpeg.info.image_width) + " x " +
+                            std::to_string(jpeg.info.image_height) + " pixels need more than " +
+                            std::to_string(common::kPictureLimits.maxMiB()) + " MiB");
 
   width_ = static_cast<int>(jpeg.info.image_width);
   height_ = static_cast<int>(jpeg.info.image_height);

@@ -33,7 +33,7 @@ void requireWmfFonts(const std::string& gbkName, const std::string& fontDir) {
   struct stat status {};
   if (stat(font.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     throw common::Exception("Metafile \"" + gbkName + "\" cannot be drawn: libwmf's font " + font +
-                    " is missing (Debian package fonts-urw-base35)");
+                            " is missing (Debian package fonts-urw-base35)");
 }
 
 // One libwmf player over the fonts of one folder, destroyed on every way out.

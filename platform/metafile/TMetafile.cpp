@@ -22,7 +22,8 @@ void TMetafile::LoadFromMemory(const std::vector<unsigned char>& bytes,
   auto renderer = std::make_unique<QSvgRenderer>(
       QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
   if (!renderer->isValid())
-    throw common::Exception("Metafile \"" + gbkName + "\" is not valid: Its drawing cannot be shown");
+    throw common::Exception("Metafile \"" + gbkName +
+                            "\" is not valid: Its drawing cannot be shown");
   renderer_ = std::move(renderer);
   svg_ = std::move(svg);
   enhanced_ = enhanced;

@@ -27,7 +27,7 @@ void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,
   QImage image = reader.read();
   if (image.isNull())
     throw common::Exception("Icon \"" + gbkName + "\" is not valid: " +
-                    gbk::fromUtf8(reader.errorString().toStdString()));
+                            gbk::fromUtf8(reader.errorString().toStdString()));
   image_ = std::move(image);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/Exception.h"
-#include "platform/bitmap/TBitmap.h"
 #include "common/gbk/AsciiCase.h"
+#include "platform/bitmap/TBitmap.h"
 #include "platform/jpeg/TJPEGImage.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"

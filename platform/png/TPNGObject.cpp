@@ -186,9 +186,10 @@ void TPNGObject::LoadFromMemory(const unsigned char* data, std::size_t size,
   const std::size_t bytes = std::size_t{static_cast<unsigned>(layout.width)} *
                             static_cast<unsigned>(layout.height) * 4;
   if (bytes > common::kPictureLimits.maxBytes)
-    throw common::Exception(failure(gbkName, std::to_string(layout.width) + " x " +
-                                         std::to_string(layout.height) +
-                                         " pixels need more than " + std::to_string(common::kPictureLimits.maxMiB()) + " MiB"));
+    throw common::Exception(
+        failure(gbkName, std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                             " pixels need more than " +
+                             std::to_string(common::kPictureLimits.maxMiB()) + " MiB"));
   if (!setTransforms(reader, layout)) throw common::Exception(failure(gbkName, state.error));
 
   QImage image(layout.width, layout.height,

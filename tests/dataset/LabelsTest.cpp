@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "common/gbk/Gbk.h"
 #include "dataset/LabelsFile.h"
 #include "dataset/PlateFromFileName.h"
-#include "common/gbk/Gbk.h"
 
 namespace dataset {
 namespace {

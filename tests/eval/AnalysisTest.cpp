@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "eval/Analysis.h"
 #include "common/gbk/Gbk.h"
+#include "eval/Analysis.h"
 
 namespace eval {
 namespace {

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include "common/PictureLimits.h"
 #include "eval/CsvReport.h"
 #include "eval/HtmlReport.h"
 #include "eval/ProgressBar.h"
-#include "common/PictureLimits.h"
 
 namespace eval {
 namespace {

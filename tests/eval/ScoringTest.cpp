@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "common/gbk/Gbk.h"
 #include "eval/Comparison.h"
 #include "eval/Results.h"
 #include "eval/Scoring.h"
 #include "eval/Text.h"
-#include "common/gbk/Gbk.h"
 #include "recognition/EngineText.h"
 
 namespace eval {

@@ -1,9 +1,9 @@
 // Stand-ins for the detector and reader stages, scripted by each test.
 #pragma once
 
+#include "dataset/PlateAlphabet.h"
 #include "plate-engine/src/PlateDetector.h"
 #include "plate-engine/src/PlateReader.h"
-#include "dataset/PlateAlphabet.h"
 
 #include <opencv2/core.hpp>
 

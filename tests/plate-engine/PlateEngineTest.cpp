@@ -2,10 +2,10 @@
 // five functions on pictures the project renders (data/, made by
 // plate-render-samples; samples.txt lists each picture's text and plate;
 // no-plate.jpg shows a car whose plate is covered).
+#include "common/gbk/Gbk.h"
+#include "dataset/PlateAlphabet.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
-#include "dataset/PlateAlphabet.h"
-#include "common/gbk/Gbk.h"
 #include "tests/plate-engine/RenderedSamples.h"
 
 #include <gtest/gtest.h>

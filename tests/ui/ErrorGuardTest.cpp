@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 
-#include "platform/ApplicationTitle.h"
 #include "common/Exception.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/Text.h"
 #include "tests/ui/WindowFixture.h"
 

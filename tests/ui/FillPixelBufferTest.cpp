@@ -1,6 +1,6 @@
 // The raw-pixel frame: layout, and refusals before any bad read.
-#include "tests/support/BmpFixture.h"
 #include "common/Exception.h"
+#include "tests/support/BmpFixture.h"
 #include "ui/FillPixelBuffer.h"
 
 #include <gtest/gtest.h>

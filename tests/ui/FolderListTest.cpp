@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "platform/Text.h"
 #include "common/gbk/Gbk.h"
+#include "platform/Text.h"
 #include "tests/support/BmpFixture.h"
 #include "tests/ui/WindowFixture.h"
 

@@ -5,13 +5,13 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "tests/support/JpegFixture.h"
-#include "tests/support/PngFixture.h"
-#include "tests/support/HostileFiles.h"
-#include "tests/support/PeakMemory.h"
-#include "tests/support/TempDir.h"
 #include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/PngFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "common/gbk/Gbk.h"
 #include "common/gbk/AsciiCase.h"
+#include "common/gbk/Gbk.h"
 
 #include <gtest/gtest.h>
 

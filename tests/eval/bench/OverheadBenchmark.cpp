@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "eval/Evaluation.h"
-#include "common/gbk/Gbk.h"
 
 namespace {
 

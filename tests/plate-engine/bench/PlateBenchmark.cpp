@@ -2,9 +2,9 @@
 // file alone, single thread, models loaded beforehand:
 //   plate_engine_benchmark [--benchmark_...] with PLATE_BENCH_PHOTOS=<folder of pictures>
 // (default: the rendered test pictures).
+#include "common/gbk/Gbk.h"
 #include "plate-engine/src/DefaultEngine.h"
 #include "plate-engine/src/Picture.h"
-#include "common/gbk/Gbk.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>

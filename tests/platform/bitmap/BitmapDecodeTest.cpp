@@ -1,7 +1,7 @@
 // What the decoder makes of each kind of BMP file, through TBitmap.
-#include "tests/support/BmpFixture.h"
 #include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
+#include "tests/support/BmpFixture.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // TBitmap beyond decoding: files, rows, formats, drawing.
-#include "tests/support/BmpFixture.h"
 #include "common/Exception.h"
-#include "platform/bitmap/TBitmap.h"
 #include "common/gbk/Gbk.h"
+#include "platform/bitmap/TBitmap.h"
+#include "tests/support/BmpFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <QPainter>

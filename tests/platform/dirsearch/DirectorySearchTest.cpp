@@ -1,7 +1,7 @@
 #include "platform/dirsearch/DirectorySearch.h"
 
-#include "platform/dirsearch/FileNameOrder.h"
 #include "common/gbk/Gbk.h"
+#include "platform/dirsearch/FileNameOrder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

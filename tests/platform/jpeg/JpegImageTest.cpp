@@ -7,9 +7,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "common/Exception.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
-#include "common/Exception.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "tests/support/MetafileFixture.h"
-#include "tests/support/PeakMemory.h"
-#include "tests/support/TempDir.h"
 #include "common/Exception.h"
 #include "platform/metafile/MetafileToSvg.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
+#include "tests/support/MetafileFixture.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-#include "tests/support/JpegFixture.h"
-#include "tests/support/MetafileFixture.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestName.h"
 #include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/jpeg/TJPEGImage.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
 #include "platform/png/TPNGObject.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/MetafileFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestName.h"
 
 namespace {
 
