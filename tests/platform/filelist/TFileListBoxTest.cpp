@@ -34,7 +34,7 @@ class FileListBox : public testing::Test {
 
   static std::string currentDirectory() { return std::filesystem::current_path(); }
 
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
 
  private:
   std::filesystem::path previous_;
