@@ -36,14 +36,15 @@ class FileDescriptor {
   int fd_;
 };
 
-// Reads the file at diskPath; messages name it by gbkPath.
-std::vector<unsigned char> readWhole(const std::string& diskPath, const std::string& gbkPath,
-                                     std::size_t maxBytes) {
+}  // namespace
+
+std::vector<unsigned char> ReadWholeFile(const FilePath& file, std::size_t maxBytes) {
+  const std::string& gbkPath = file.gbk;
   // Non-blocking, so that a FIFO named like a picture does not hang the window.
-  FileDescriptor file(::open(diskPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) fail(gbkPath, reasonOf(errno));
+  FileDescriptor opened(::open(file.disk.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (opened.get() < 0) fail(gbkPath, reasonOf(errno));
   struct stat st;
-  if (::fstat(file.get(), &st) != 0) fail(gbkPath, reasonOf(errno));
+  if (::fstat(opened.get(), &st) != 0) fail(gbkPath, reasonOf(errno));
   if (S_ISDIR(st.st_mode)) fail(gbkPath, reasonOf(EISDIR));
   if (!S_ISREG(st.st_mode)) fail(gbkPath, "Not a regular file");
   if (static_cast<std::size_t>(st.st_size) > maxBytes)
@@ -52,7 +53,7 @@ std::vector<unsigned char> readWhole(const std::string& diskPath, const std::str
   std::vector<unsigned char> bytes(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::read(opened.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(gbkPath, reasonOf(errno));
     if (n == 0) break;  // the file shrank while it was read
@@ -62,14 +63,8 @@ std::vector<unsigned char> readWhole(const std::string& diskPath, const std::str
   return bytes;
 }
 
-}  // namespace
-
-std::vector<unsigned char> ReadWholeFile(const std::string& gbkPath, std::size_t maxBytes) {
-  return readWhole(gbk::toDiskPath(gbkPath), gbkPath, maxBytes);
-}
-
 std::vector<unsigned char> ReadWholeDiskFile(const std::string& diskPath, std::size_t maxBytes) {
-  return readWhole(diskPath, gbk::fromDiskPath(diskPath), maxBytes);
+  return ReadWholeFile(FilePath(gbk::fromDiskPath(diskPath), diskPath), maxBytes);
 }
 
 }  // namespace common

@@ -11,6 +11,7 @@
 #include "common/Exception.h"
 #include "common/gbk/Gbk.h"
 #include "eval/CsvReport.h"
+#include "eval/DefaultEngine.h"
 #include "eval/Diagnosis.h"
 #include "eval/EngineProcess.h"
 #include "eval/EngineWorker.h"
@@ -26,6 +27,7 @@
 #include "eval/ReportFile.h"
 #include "eval/Shard.h"
 #include "eval/SummaryTable.h"
+#include "eval/check/CheckCommand.h"
 
 namespace {
 
@@ -121,7 +123,7 @@ int evaluate(const eval::Options& options) {
                    eval::kNotRepresentable);
 
   std::vector<std::string> engines = options.engines;
-  if (engines.empty()) engines.push_back(programFolder() + "/libOutPutDLL.so");
+  if (engines.empty()) engines.push_back(eval::defaultEngine(programFolder()));
   std::vector<std::string> names = engineNames(engines, options.names);
   std::string prefix = options.prefix.value_or(eval::defaultProvincePrefix());
   std::vector<eval::EngineSettings> settings;
@@ -163,6 +165,7 @@ int merge(const eval::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = eval::check::runCheckCommand(argc, argv)) return *status;
   if (argc == 6 && std::string(argv[1]) == eval::kWorkerFlag)
     return eval::runEngineWorker(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), argv[5]);
   try {

@@ -42,10 +42,11 @@ void ApplyColor(QWidget& control, TColor color) {
 }
 
 void RegisterFontSubstitutes() {
-  // A sans for the window font, a Song-style serif and a Hei-style sans.
+  // A sans for the window font, a Song-style serif and a Hei-style sans. The
+  // Song face comes with a bold weight of its own, for the bold mode captions.
   QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Sans Serif"});
   QFont::insertSubstitutions(toQString("\xCB\xCE\xCC\xE5"),  // 宋体
-                             {"AR PL UMing CN", "Noto Serif CJK SC", "Serif"});
+                             {"Noto Serif CJK SC", "AR PL UMing CN", "Serif"});
   QFont::insertSubstitutions(toQString("\xBA\xDA\xCC\xE5"),  // 黑体
                              {"WenQuanYi Zen Hei", "Noto Sans CJK SC", "Sans Serif"});
 }

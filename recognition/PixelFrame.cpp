@@ -42,10 +42,10 @@ void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPe
   }
 }
 
-std::vector<unsigned char> ReadPixelBuffer(const std::string& gbkPath) {
-  const std::vector<unsigned char> file =
-      common::ReadWholeFile(gbkPath, common::kPictureLimits.maxBitmapFileBytes);
-  const bmp::Image decoded = bmp::decode(file.data(), file.size());
+std::vector<unsigned char> ReadPixelBuffer(const common::FilePath& file) {
+  const std::vector<unsigned char> bytes =
+      common::ReadWholeFile(file, common::kPictureLimits.maxBitmapFileBytes);
+  const bmp::Image decoded = bmp::decode(bytes.data(), bytes.size());
   RequireFrameWidth(decoded.width, engine::kFrameWidth);
   const bmp::Image image = toBgr24(decoded);
   std::vector<unsigned char> frame(engine::kPixelBufferSize);

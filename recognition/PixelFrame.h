@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/FilePath.h"
+
 namespace recognition {
 
 // A 24-bit image as the frame is copied from: row(y) is row y from the top.
@@ -28,6 +30,6 @@ void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPe
 // The engine's frame for a BMP file; throws common::Exception with the
 // reader's message when the file cannot be read, is no bitmap, or is
 // smaller than the frame.
-std::vector<unsigned char> ReadPixelBuffer(const std::string& gbkPath);
+std::vector<unsigned char> ReadPixelBuffer(const common::FilePath& file);
 
 }  // namespace recognition

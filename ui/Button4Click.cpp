@@ -16,7 +16,9 @@ void TForm1::Button4Click(QObject*) {
   std::string folder = FolderText(OpenDialog1->FileName());
   Panel3->SetCaption(folder);
   if (OpenDialog1->FileName().empty()) return;
-  FileListBox1->ApplyFilePath(folder);
+  // A click joins an entry with the list box's folder: list only the folder
+  // it could be pointed at (not one that can be read but not entered).
+  if (!FileListBox1->ApplyFilePath(folder)) return;
 
   FileListBox1->Clear();
   ListFolder(folder, mask);
@@ -28,7 +30,7 @@ void TForm1::ListFolder(const std::string& folder, const std::string& mask) {
   FileListBox1->BeginUpdate();
   for (bool found = search.FindFirst(folder + mask, platform::faAnyFile, entry); found;
        found = search.FindNext(entry))
-    FileListBox1->AddItem(entry.Name);
+    FileListBox1->AddItem(entry.Name, entry.DiskName);
   search.FindClose();
   FileListBox1->EndUpdate();
 }

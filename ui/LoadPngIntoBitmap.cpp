@@ -54,9 +54,9 @@ bmp::Image truecolourPixels(const platform::TPNGObject& png) {
 
 }  // namespace
 
-void LoadPngIntoBitmap(const std::string& gbkPath, platform::TBitmap& bitmap) {
+void LoadPngIntoBitmap(const common::FilePath& file, platform::TBitmap& bitmap) {
   platform::TPNGObject png;
-  png.LoadFromFile(gbkPath);
+  png.LoadFromFile(file);
   CopyPngIntoBitmap(png, bitmap);
 }
 

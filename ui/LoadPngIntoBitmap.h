@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/FilePath.h"
+
 namespace platform {
 class TBitmap;
 class TPNGObject;
@@ -13,7 +15,7 @@ class TPNGObject;
 // transparency is one colour makes the bitmap transparent in that colour.
 // Throws common::Exception naming the file and the reason; the bitmap
 // then keeps what it held.
-void LoadPngIntoBitmap(const std::string& gbkPath, platform::TBitmap& bitmap);
+void LoadPngIntoBitmap(const common::FilePath& file, platform::TBitmap& bitmap);
 
 // The copy alone, from a PNG already read.
 void CopyPngIntoBitmap(const platform::TPNGObject& png, platform::TBitmap& bitmap);

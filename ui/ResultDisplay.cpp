@@ -11,9 +11,9 @@ void TForm1::ShowResult(const PlateRect& rect, uint32_t elapsedMs, int32_t confi
   Panel6->SetCaption(texts->coordinatesLine);
 }
 
-void TForm1::ShowPicture(const RecognitionMode& mode, const std::string& path) {
+void TForm1::ShowPicture(const RecognitionMode& mode, const common::FilePath& file) {
   if (mode.picture == PictureRoute::PngRoute)
-    LoadPngIntoBitmap(path, Image1->Picture().Bitmap());
+    LoadPngIntoBitmap(file, Image1->Picture().Bitmap());
   else
-    Image1->Picture().LoadFromFile(path);
+    Image1->Picture().LoadFromFile(file);
 }

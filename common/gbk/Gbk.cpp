@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace gbk {
@@ -136,6 +138,16 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
+
+void requireConverters() {
+  for (auto [from, to] : {std::pair{"UTF-8", kGbk}, std::pair{kGbk, "UTF-8"}}) {
+    const Converter converter(from, to);
+    if (converter.get() == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("no character converter from ") + from + " to " + to +
+                               " (iconv_open: " + std::strerror(errno) +
+                               "); glibc's gconv modules are missing");
+  }
+}
 
 bool isValidUtf8(std::string_view text) {
   size_t i = 0;

@@ -25,6 +25,10 @@ constexpr size_t characterLength(std::string_view gbkText, size_t pos) {
              : 1;
 }
 
+// Throws std::runtime_error naming the converter when glibc's iconv has none
+// between GBK (CP936) and UTF-8: every conversion below needs it.
+void requireConverters();
+
 bool isValidUtf8(std::string_view text);
 
 // A character that GBK cannot hold becomes "?".

@@ -1,7 +1,5 @@
 #include "plate-engine/src/DefaultEngine.h"
 
-#include <dlfcn.h>
-
 namespace plate {
 
 DefaultEngine::DefaultEngine(const std::string& modelFolder, const EngineSettings& settings)
@@ -9,15 +7,5 @@ DefaultEngine::DefaultEngine(const std::string& modelFolder, const EngineSetting
       reader_(modelFolder + "/reader.onnx", modelFolder + "/reader-alphabet.txt"),
       recognizer_(detector_, reader_, settings),
       engine_(recognizer_) {}
-
-std::string modelFolderBesideLibrary() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&modelFolderBesideLibrary), &info) == 0 || !info.dli_fname)
-    return "plate-models";
-  const std::string file = info.dli_fname;
-  const auto slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
-  return folder + "/plate-models";
-}
 
 }  // namespace plate

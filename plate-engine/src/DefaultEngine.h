@@ -30,8 +30,4 @@ class DefaultEngine {
   Engine engine_;
 };
 
-// The folder of the model files: plate-models/ beside the loaded library
-// (or program) that holds this code.
-std::string modelFolderBesideLibrary();
-
 }  // namespace plate

@@ -4,6 +4,7 @@
 // this file does not include the header, whose declarations leave other
 // engines free of an exception specification.
 #include "plate-engine/src/DefaultEngine.h"
+#include "plate-engine/src/ModelFolder.h"
 
 #include "engine/EngineLimits.h"
 
@@ -26,7 +27,7 @@ bool loadFailed = false;
 const plate::Engine* engineInstance() {
   if (!theEngine && !loadFailed) {
     try {
-      theEngine = std::make_unique<plate::DefaultEngine>(plate::modelFolderBesideLibrary());
+      theEngine = std::make_unique<plate::DefaultEngine>(plate::modelFolder());
     } catch (const std::exception& e) {
       loadFailed = true;
       std::fprintf(stderr, "libOutPutDLL.so: cannot load the plate models: %s\n", e.what());

@@ -6,6 +6,7 @@
 #include "common/ReadWholeFile.h"
 #include "common/bmp/BmpDecoder.h"
 #include "common/bmp/PixelRows.h"
+#include "platform/bitmap/ShownImage.h"
 
 #include <QPainter>
 #include <QRect>
@@ -30,14 +31,15 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
 
 }  // namespace
 
-void TBitmap::LoadFromFile(const std::string& gbkPath) {
-  const std::vector<unsigned char> bytes =
-      common::ReadWholeFile(gbkPath, common::kPictureLimits.maxBitmapFileBytes);
+void TBitmap::LoadFromFile(const common::FilePath& file) {
+  const std::vector<unsigned char> bytes = common::ReadWholeFile(file, common::kPictureLimits.maxBitmapFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
 }
 
 void TBitmap::LoadFromMemory(const unsigned char* data, std::size_t size) {
-  image_ = bmp::decode(data, size);
+  bmp::Image decoded = bmp::decode(data, size);
+  PixelsChanging();
+  image_ = std::move(decoded);
 }
 
 TPixelFormat TBitmap::PixelFormat() const {
@@ -59,6 +61,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (bmp::isIndexed(target))
     throw common::Exception("Conversion to a palette pixel format is not supported");
   bmp::Image converted = bmp::blankImage(image_.width, image_.height, target);
+  PixelsChanging();
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(image_.width));
   for (int y = 0; y < image_.height; ++y) {
     bmp::rowToArgb(image_.layout, image_.row(y), image_.width, image_.palette, argb.data());
@@ -69,11 +72,13 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 
 void TBitmap::SetSize(int width, int height) {
   bmp::Image resized = bmp::blankImage(width, height, image_.layout);
+  PixelsChanging();
   resized.palette = std::move(image_.palette);
   image_ = std::move(resized);
 }
 
 unsigned char* TBitmap::ScanLine(int row) {
+  PixelsChanging();
   return const_cast<unsigned char*>(std::as_const(*this).ScanLine(row));
 }
 
@@ -82,24 +87,35 @@ const unsigned char* TBitmap::ScanLine(int row) const {
   return image_.row(row);
 }
 
+void TBitmap::argbRow(int y, std::uint32_t* line) const {
+  bmp::rowToArgb(image_.layout, image_.row(y), image_.width, image_.palette, line);
+  if (!Transparent) return;
+  const std::uint32_t key = TransparentColor & 0x00FFFFFFu;
+  for (int x = 0; x < image_.width; ++x)
+    if ((line[x] & 0x00FFFFFFu) == key) line[x] = key;
+}
+
 QImage TBitmap::ToImage() const {
   if (Empty()) return {};
-  QImage out(image_.width, image_.height, QImage::Format_ARGB32);
-  if (out.isNull()) throw common::Exception("Not enough memory to draw the bitmap");
-  const std::uint32_t key = TransparentColor & 0x00FFFFFFu;
-  for (int y = 0; y < image_.height; ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-    bmp::rowToArgb(image_.layout, image_.row(y), image_.width, image_.palette, line);
-    if (!Transparent) continue;
-    for (int x = 0; x < image_.width; ++x)
-      if ((line[x] & 0x00FFFFFFu) == key) line[x] = key;
+  return ArgbImage(image_.width, image_.height,
+                   [this](int y, std::uint32_t* line) { argbRow(y, line); });
+}
+
+const QImage& TBitmap::Shown() const {
+  if (shown_.isNull() || shownTransparent_ != Transparent ||
+      shownTransparentColor_ != TransparentColor) {
+    shown_ = QImage();  // the old copy goes before the new one is made
+    shown_ = ShownImage(image_.width, image_.height,
+                        [this](int y, std::uint32_t* line) { argbRow(y, line); });
+    shownTransparent_ = Transparent;
+    shownTransparentColor_ = TransparentColor;
   }
-  return out;
+  return shown_;
 }
 
 void TBitmap::Draw(QPainter& painter, const QRect& target) const {
   if (Empty()) return;
-  StretchDraw(painter, target, ToImage());
+  StretchDraw(painter, target, Shown());
 }
 
 }  // namespace platform

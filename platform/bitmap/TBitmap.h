@@ -2,6 +2,7 @@
 // (row 0 the top row), loaded from BMP files by the project's own decoder.
 #pragma once
 
+#include "common/FilePath.h"
 #include "common/bmp/BmpImage.h"
 
 #include <QImage>
@@ -31,10 +32,13 @@ class TBitmap {
   // A file that cannot be read fails naming the file and the reason; one
   // that is not a bitmap fails with "Bitmap image is not valid". On failure
   // the bitmap keeps what it held.
-  void LoadFromFile(const std::string& gbkPath);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size);
   // Takes decoded pixels as they stand, in any layout and with its palette.
-  void Assign(bmp::Image image) { image_ = std::move(image); }
+  void Assign(bmp::Image image) {
+    PixelsChanging();
+    image_ = std::move(image);
+  }
 
   int Width() const { return image_.width; }
   int Height() const { return image_.height; }
@@ -51,16 +55,29 @@ class TBitmap {
   const unsigned char* ScanLine(int row) const;
 
   // 0xAARRGGBB entries, for the palette formats.
-  std::vector<std::uint32_t>& Palette() { return image_.palette; }
+  std::vector<std::uint32_t>& Palette() {
+    PixelsChanging();
+    return image_.palette;
+  }
   const std::vector<std::uint32_t>& Palette() const { return image_.palette; }
 
   // ARGB32 copy of the pixels; null for an empty bitmap.
   QImage ToImage() const;
-  // Stretches the bitmap over target with smooth scaling.
+  // Stretches the bitmap over target with smooth scaling, from a copy made
+  // at the first draw after the pixels or the transparency change (see
+  // platform/bitmap/ShownImage.h).
   void Draw(QPainter& painter, const QRect& target) const;
 
  private:
+  void argbRow(int y, std::uint32_t* line) const;
+  const QImage& Shown() const;
+  // Every way to the pixels for writing drops the copy drawn from.
+  void PixelsChanging() { shown_ = QImage(); }
+
   bmp::Image image_;
+  mutable QImage shown_;
+  mutable bool shownTransparent_ = false;
+  mutable std::uint32_t shownTransparentColor_ = 0;
 };
 
 }  // namespace platform

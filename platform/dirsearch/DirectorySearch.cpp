@@ -99,13 +99,19 @@ void DirectorySearch::FindClose() {
   folder_ = nullptr;
 }
 
-std::vector<std::string> FindFileNames(const std::string& gbkPattern, int attributes) {
-  std::vector<std::string> names;
+std::vector<TSearchRec> FindFiles(const std::string& gbkPattern, int attributes) {
+  std::vector<TSearchRec> entries;
   DirectorySearch search;
   TSearchRec found;
   for (bool more = search.FindFirst(gbkPattern, attributes, found); more;
        more = search.FindNext(found))
-    names.push_back(std::move(found.Name));
+    entries.push_back(std::move(found));
+  return entries;
+}
+
+std::vector<std::string> FindFileNames(const std::string& gbkPattern, int attributes) {
+  std::vector<std::string> names;
+  for (TSearchRec& entry : FindFiles(gbkPattern, attributes)) names.push_back(std::move(entry.Name));
   return names;
 }
 

@@ -62,7 +62,9 @@ class DirectorySearch {
   bool atRoot_ = false;
 };
 
-// Every name that a search of the pattern yields, in readdir's order.
+// Every entry that a search of the pattern yields, in readdir's order.
+std::vector<TSearchRec> FindFiles(const std::string& gbkPattern, int attributes);
+// Their names alone.
 std::vector<std::string> FindFileNames(const std::string& gbkPattern, int attributes);
 
 // Every entry that a search of the disk folder for the mask yields, in

@@ -81,17 +81,25 @@ bool TFileListBox::ApplyFilePath(const std::string& gbkFolder) {
 }
 
 void TFileListBox::fillOwnListing() {
-  pending_.clear();
-  if (directory_.empty()) {
-    model_.Clear();
-    return;
+  Clear();
+  if (directory_.empty()) return;
+  std::vector<std::string> names;
+  for (TSearchRec& entry : FindFiles(joined(directory_, mask_), faNormal)) {
+    diskNames_[entry.Name].push_back(std::move(entry.DiskName));
+    names.push_back(std::move(entry.Name));
   }
-  model_.Replace(FindFileNames(joined(directory_, mask_), faNormal));
+  model_.Replace(std::move(names));
 }
 
 void TFileListBox::Clear() {
   pending_.clear();
+  diskNames_.clear();
   model_.Clear();
+}
+
+void TFileListBox::AddItem(const std::string& gbkName, const std::string& diskName) {
+  diskNames_[gbkName].push_back(diskName);
+  AddItem(gbkName);
 }
 
 void TFileListBox::AddItem(const std::string& gbkName) {
@@ -152,6 +160,19 @@ void TFileListBox::SetItemIndex(int index) {
 std::string TFileListBox::FileName() const {
   int selected = ItemIndex();
   return selected >= 0 ? joined(directory_, Item(selected)) : std::string();
+}
+
+common::FilePath TFileListBox::FileOnDisk() const {
+  const int selected = ItemIndex();
+  if (selected < 0) return common::FilePath("", "");
+  const std::string& name = Item(selected);
+  std::size_t sameNameAbove = 0;
+  while (sameNameAbove < static_cast<std::size_t>(selected) &&
+         Item(selected - 1 - static_cast<int>(sameNameAbove)) == name)
+    ++sameNameAbove;
+  const auto disk = diskNames_.find(name);
+  if (disk == diskNames_.end() || sameNameAbove >= disk->second.size()) return common::FilePath(FileName());
+  return common::FilePath(FileName(), joined(gbk::toDiskPath(directory_), disk->second[sameNameAbove]));
 }
 
 void TFileListBox::SetItemHeight(int pixels) {

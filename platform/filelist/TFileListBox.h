@@ -5,12 +5,14 @@
 // platform/dirsearch/FileNameOrder.h), whatever order they are added in.
 #pragma once
 
+#include "common/FilePath.h"
 #include "platform/filelist/FileListModel.h"
 
 #include <QListView>
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -34,11 +36,13 @@ class TFileListBox : public QListView {
   bool ApplyFilePath(const std::string& gbkFolder);
 
   void Clear();
-  // Puts the name in its sorted place. Between BeginUpdate and EndUpdate the
+  // Puts the name in its sorted place; with diskName, the bytes the folder
+  // gave it, which FileOnDisk opens (else the GBK name is all there is). Between BeginUpdate and EndUpdate the
   // names are gathered and sorted in once, at EndUpdate (Count and Item see
   // them from then on); adding many names one by one outside that pair costs
   // time with the square of their count.
   void AddItem(const std::string& gbkName);
+  void AddItem(const std::string& gbkName, const std::string& diskName);
   void AddItems(std::vector<std::string> gbkNames);
   void BeginUpdate();
   void EndUpdate();
@@ -54,6 +58,9 @@ class TFileListBox : public QListView {
   // Directory(), "/" unless it already ends in one, the selected name; empty
   // when nothing is selected.
   std::string FileName() const;
+  // The same file with its path as on disk: the folder's, then the selected
+  // entry's name as the folder gave it.
+  common::FilePath FileOnDisk() const;
 
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int pixels);
@@ -78,6 +85,9 @@ class TFileListBox : public QListView {
 
   FileListModel model_;
   std::vector<std::string> pending_;
+  // Each listed name's disk names, in the order they were added; names that
+  // are equal in GBK ("?" for what GBK cannot hold) take them row by row.
+  std::unordered_map<std::string, std::vector<std::string>> diskNames_;
   int updateDepth_ = 0;
   std::string mask_ = "*.bmp";
   std::string directory_;

@@ -113,8 +113,8 @@ bool decodeRows(Decompressor& jpeg, const std::vector<unsigned char>& data,
 
 }  // namespace
 
-void TJPEGImage::LoadFromFile(const std::string& gbkPath) {
-  Load(common::ReadWholeFile(gbkPath), gbkPath);
+void TJPEGImage::LoadFromFile(const common::FilePath& file) {
+  Load(common::ReadWholeFile(file), file.gbk);
 }
 
 void TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size,

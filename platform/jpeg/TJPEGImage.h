@@ -2,6 +2,8 @@
 // only its header is checked; the pixels are decoded at the first draw.
 #pragma once
 
+#include "common/FilePath.h"
+
 #include <QImage>
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@ class TJPEGImage {
   // Throws common::Exception: the file's own reasons, "JPEG error #%d" for
   // a header libjpeg rejects, or a message for a picture over 256 MiB. A
   // failed load leaves the picture as it was.
-  void LoadFromFile(const std::string& gbkPath);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size,
                       const std::string& gbkName = "");
 

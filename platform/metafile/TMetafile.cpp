@@ -11,8 +11,8 @@ namespace platform {
 TMetafile::TMetafile() = default;
 TMetafile::~TMetafile() = default;
 
-void TMetafile::LoadFromFile(const std::string& gbkPath) {
-  LoadFromMemory(common::ReadWholeFile(gbkPath), gbkPath);
+void TMetafile::LoadFromFile(const common::FilePath& file) {
+  LoadFromMemory(common::ReadWholeFile(file), file.gbk);
 }
 
 void TMetafile::LoadFromMemory(const std::vector<unsigned char>& bytes,

@@ -1,6 +1,8 @@
 // A Windows metafile (WMF or EMF, told apart by content), drawn as SVG.
 #pragma once
 
+#include "common/FilePath.h"
+
 #include <QSvgRenderer>
 #include <memory>
 #include <string>
@@ -18,7 +20,7 @@ class TMetafile {
 
   // Throws common::Exception naming the file and the reason. A failed load
   // leaves the picture as it was.
-  void LoadFromFile(const std::string& gbkPath);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const std::vector<unsigned char>& bytes, const std::string& gbkName = "");
 
   bool Empty() const { return !renderer_; }

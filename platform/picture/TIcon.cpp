@@ -12,9 +12,9 @@
 
 namespace platform {
 
-void TIcon::LoadFromFile(const std::string& gbkPath) {
-  std::vector<unsigned char> bytes = common::ReadWholeFile(gbkPath);
-  LoadFromMemory(bytes.data(), bytes.size(), gbkPath);
+void TIcon::LoadFromFile(const common::FilePath& file) {
+  std::vector<unsigned char> bytes = common::ReadWholeFile(file);
+  LoadFromMemory(bytes.data(), bytes.size(), file.gbk);
 }
 
 void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,

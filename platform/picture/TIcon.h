@@ -1,6 +1,8 @@
 // A Windows icon through Qt's ICO reader: the first (largest listed) image.
 #pragma once
 
+#include "common/FilePath.h"
+
 #include <QImage>
 #include <cstddef>
 #include <string>
@@ -14,7 +16,7 @@ class TIcon {
  public:
   // Throws common::Exception naming the file and Qt's reason. A failed
   // load leaves the picture as it was.
-  void LoadFromFile(const std::string& gbkPath);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size, const std::string& gbkName = "");
 
   bool Empty() const { return image_.isNull(); }

@@ -14,9 +14,9 @@ namespace platform {
 namespace {
 
 template <class Picture>
-std::unique_ptr<TGraphic> load(const std::string& gbkPath) {
+std::unique_ptr<TGraphic> load(const common::FilePath& file) {
   auto graphic = std::make_unique<GraphicOf<Picture>>();
-  graphic->Get().LoadFromFile(gbkPath);
+  graphic->Get().LoadFromFile(file);
   return graphic;
 }
 
@@ -33,18 +33,19 @@ std::string PictureExtension(const std::string& gbkPath) {
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
-void TPicture::LoadFromFile(const std::string& gbkPath) {
-  const std::string extension = PictureExtension(gbkPath);
+void TPicture::LoadFromFile(const common::FilePath& file) {
+  const std::string extension = PictureExtension(file.gbk);
   const std::string kind = gbk::asciiLower(extension);
   std::unique_ptr<TGraphic> loaded;
-  if (kind == "bmp") loaded = load<TBitmap>(gbkPath);
-  else if (kind == "jpg" || kind == "jpeg") loaded = load<TJPEGImage>(gbkPath);
-  else if (kind == "png") loaded = load<TPNGObject>(gbkPath);
-  else if (kind == "ico") loaded = load<TIcon>(gbkPath);
-  else if (kind == "wmf" || kind == "emf") loaded = load<TMetafile>(gbkPath);
+  if (kind == "bmp") loaded = load<TBitmap>(file);
+  else if (kind == "jpg" || kind == "jpeg") loaded = load<TJPEGImage>(file);
+  else if (kind == "png") loaded = load<TPNGObject>(file);
+  else if (kind == "ico") loaded = load<TIcon>(file);
+  else if (kind == "wmf" || kind == "emf") loaded = load<TMetafile>(file);
   else throw common::Exception("Unknown picture file extension (." + extension + ")");
   graphic_ = std::move(loaded);
   drawError_.reset();
+  drawFailed_ = false;
 }
 
 TBitmap& TPicture::Bitmap() {
@@ -55,6 +56,7 @@ TBitmap& TPicture::Bitmap() {
     graphic_ = std::move(fresh);
     drawError_.reset();
   }
+  drawFailed_ = false;  // the caller may change the pixels
   return bitmap->Get();
 }
 
@@ -63,11 +65,12 @@ int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
 int TPicture::Height() const { return graphic_ ? graphic_->Height() : 0; }
 
 void TPicture::Draw(QPainter& painter, const QRect& rect) {
-  if (!graphic_) return;
+  if (!graphic_ || drawFailed_) return;
   try {
     graphic_->Draw(painter, rect);
   } catch (const std::exception& e) {  // a paint must never throw
     drawError_ = e.what();
+    drawFailed_ = true;
   }
 }
 

@@ -162,9 +162,9 @@ std::string failure(const std::string& gbkName, const std::string& reason) {
 
 }  // namespace
 
-void TPNGObject::LoadFromFile(const std::string& gbkPath) {
-  std::vector<unsigned char> bytes = common::ReadWholeFile(gbkPath);
-  LoadFromMemory(bytes.data(), bytes.size(), gbkPath);
+void TPNGObject::LoadFromFile(const common::FilePath& file) {
+  std::vector<unsigned char> bytes = common::ReadWholeFile(file);
+  LoadFromMemory(bytes.data(), bytes.size(), file.gbk);
 }
 
 void TPNGObject::LoadFromMemory(const unsigned char* data, std::size_t size,

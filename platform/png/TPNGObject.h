@@ -1,6 +1,8 @@
 // A PNG picture over libpng: the file is decoded whole at load.
 #pragma once
 
+#include "common/FilePath.h"
+
 #include <QImage>
 #include <cstddef>
 #include <optional>
@@ -15,7 +17,7 @@ class TPNGObject {
  public:
   // Throws common::Exception naming the file and libpng's reason. A failed
   // load leaves the picture as it was. Pictures over 256 MiB are refused.
-  void LoadFromFile(const std::string& gbkPath);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size,
                       const std::string& gbkName = "");
 

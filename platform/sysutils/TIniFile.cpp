@@ -26,6 +26,14 @@ std::string_view withoutQuotes(std::string_view value) {
   return value;
 }
 
+// The position of the "]" that closes a section header, walking by GBK
+// character so that a trail byte 0x5D is not taken for it; npos if none.
+size_t closingBracket(std::string_view header) {
+  for (size_t pos = 1; pos < header.size(); pos += gbk::characterLength(header, pos))
+    if (header[pos] == ']') return pos;
+  return header.npos;
+}
+
 // Whether the file is UTF-8 text that needs converting: a byte-order mark,
 // or valid UTF-8 throughout with at least one byte above ASCII.
 bool isUtf8File(std::istream& in) {
@@ -53,7 +61,7 @@ std::optional<std::string> findValue(std::istream& in, bool utf8,
     first = false;
     std::string_view text = trimBlanks(line);
     if (text.starts_with('[')) {
-      size_t close = text.find(']');
+      size_t close = closingBracket(text);
       std::string_view name = trimBlanks(text.substr(1, close == text.npos ? text.npos : close - 1));
       if (inSection) return std::nullopt;  // the first matching section has ended
       inSection = !seenSection && gbk::equalIgnoringAsciiCase(name, section);

@@ -4,6 +4,7 @@
 
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
+#include "tests/recording-engine/Faults.h"
 
 namespace recording {
 namespace {
@@ -51,6 +52,7 @@ int32_t answer(char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
   if (a.left && left) *left = *a.left;
   if (a.bottom && bottom) *bottom = *a.bottom;
   if (a.right && right) *right = *a.right;
+  recognitionFault(result, top, left, bottom, right);
   return a.returnValue;
 }
 
@@ -79,7 +81,7 @@ int32_t Delphi_InitGetPlate(const char* prefix, int32_t width, int32_t height) {
   auto& call = recording::record("Delphi_InitGetPlate");
   call.text = prefix ? prefix : "";
   call.numbers = {width, height};
-  return 0;
+  return recording::initFault().value_or(0);
 }
 
 int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top,
@@ -92,6 +94,7 @@ int32_t Delphi_GetPlateCarInfo(const char* path, char* result, uint16_t* top,
   return recording::answer(result, top, left, bottom, right);
 }
 
+#ifndef RECORDING_ENGINE_WITHOUT_VTGETPLATE
 int32_t Delphi_VTGetPlate(const char* path, int32_t s1, int32_t s2, int32_t s3,
                           int32_t s4, char* result, uint16_t* top, uint16_t* left,
                           uint16_t* bottom, uint16_t* right) {
@@ -101,6 +104,7 @@ int32_t Delphi_VTGetPlate(const char* path, int32_t s1, int32_t s2, int32_t s3,
   recording::noteBuffers(call, result, top, left, bottom, right);
   return recording::answer(result, top, left, bottom, right);
 }
+#endif
 
 int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top,
                         uint16_t* left, uint16_t* bottom, uint16_t* right) {
@@ -112,6 +116,7 @@ int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top,
 
 int32_t Delphi_FreeGetPlate(void) {
   recording::record("Delphi_FreeGetPlate");
+  recording::freeFault();
   return 0;
 }
 

@@ -98,6 +98,23 @@ inline std::vector<File> pngChunkBombs() {
   return files;
 }
 
+// 32 KB of RLE4 stating 16000 x 16000 pixels (128 MB as 4-bit indices, a
+// GB at 32 bits a pixel): the bottom 256 rows white, the rest black.
+inline Bytes rle4Bomb() {
+  fixture::Bmp bmp;
+  bmp.width = bmp.height = 16000;
+  bmp.bitCount = 4;
+  bmp.compression = fixture::kRle4;
+  bmp.colorsUsed = 2;
+  bmp.palette = {0x000000, 0xFFFFFF};
+  for (int row = 0; row < 256; ++row) {
+    for (int run = 0; run < 62; ++run) bmp.pixels.insert(bmp.pixels.end(), {255, 0x11});
+    bmp.pixels.insert(bmp.pixels.end(), {190, 0x11, 0, 0});  // 16000 pixels, end of line
+  }
+  bmp.pixels.insert(bmp.pixels.end(), {0, 1});  // end of bitmap
+  return fixture::encode(bmp);
+}
+
 inline std::vector<File> allFiles() {
   std::vector<File> files = pngChunkBombs();
   const Bytes good = tinyPng();
@@ -133,6 +150,7 @@ inline std::vector<File> allFiles() {
   rleBomb.palette = {0x000000, 0x010101};
   rleBomb.pixels = {255, 1, 255, 1, 0, 3, 1, 2, 3, 0};
   files.push_back({"rle-bomb.bmp", fixture::encode(rleBomb)});
+  files.push_back({"rle4-bomb.bmp", rle4Bomb()});
   fixture::Bmp cutBmp;
   cutBmp.width = 640;
   cutBmp.height = 480;

@@ -1,9 +1,11 @@
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 #include "common/gbk/Gbk.h"
 #include "platform/Text.h"
 #include "tests/support/BmpFixture.h"
+#include "tests/support/FilePermissionsApply.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace {
@@ -117,35 +119,48 @@ TEST_F(FolderList, ListKeepsItsEntriesWhenTheModeChangesAndTheClickRunsTheNewMod
   EXPECT_EQ(recording::calls()[1].text, gbk::fromDiskName((dir.path() / "b.png").string()));
 }
 
-TEST_F(FolderList, NamesListAsTheirCharactersAndReachTheEngineAsGbk) {
+// Each entry opens by its name as the folder gave it, while the list shows
+// the GBK form: two names GBK cannot hold both show as "?.bmp", each opens
+// its own file. The engine is handed a path as GBK text, so such a name
+// cannot reach it; the run says so.
+TEST_F(FolderList, NamesListAsTheirCharactersAndOpenAsOnDisk) {
   const std::string frame = asText(fixture::bgr24(768, 288));
-  dir.write("车牌.bmp", frame);                  // UTF-8 on disk
-  dir.write("\xD4\xC1" "A.bmp", frame);          // legacy GBK bytes on disk
-  dir.write("\xEA\xB0\x80.bmp", frame);          // a Hangul syllable GBK cannot hold
+  dir.write("车牌.bmp", frame);                                 // UTF-8 on disk
+  dir.write("\xD4\xC1" "A.bmp", frame);                         // legacy GBK bytes on disk
+  dir.write("\xEA\xB0\x80.bmp", asText(fixture::bgr24(800, 300)));  // Hangul, not in GBK
+  dir.write("\xEA\xB0\x81.bmp", asText(fixture::bgr24(801, 300)));
   TForm1& window = createWindow();
   window.RadioButton3->SetChecked(true);
   choose(dir.path() / "车牌.bmp");
   window.Button4->click();
-  ASSERT_EQ(listed(window), (std::vector<std::string>{"?.bmp", "\xB3\xB5\xC5\xC6.bmp",
+  ASSERT_EQ(listed(window), (std::vector<std::string>{"?.bmp", "?.bmp", "\xB3\xB5\xC5\xC6.bmp",
                                                       "\xD4\xC1" "A.bmp"}));
-  EXPECT_EQ(window.FileListBox1->model()->index(1, 0).data().toString(),
+  EXPECT_EQ(window.FileListBox1->model()->index(2, 0).data().toString(),
             QString::fromUtf8("车牌.bmp"));
 
-  for (int row : {1, 2}) {  // both open: the engine gets the pixels, the picture shows
+  std::set<int> widths;
+  for (int row = 0; row < 4; ++row) {  // the engine gets the pixels, the picture shows
     window.FileListBox1->SetItemIndex(row);
     window.FileListBox1->OnClick();
     EXPECT_EQ(recording::calls().back().function, "Delphi_RunPlate");
+    widths.insert(window.Image1->Picture().Width());
   }
+  EXPECT_EQ(widths, (std::set<int>{768, 800, 801}));
   EXPECT_TRUE(errors.reports.empty());
-  EXPECT_FALSE(window.Image1->Picture().Empty());
 
-  size_t callsBefore = recording::calls().size();
+  window.RadioButton4->SetChecked(true);
+  const size_t callsBefore = recording::calls().size();
   window.FileListBox1->SetItemIndex(0);
   window.FileListBox1->OnClick();
   EXPECT_EQ(recording::calls().size(), callsBefore);
   ASSERT_EQ(errors.reports.size(), 1u);
-  EXPECT_NE(errors.reports[0].message.find("?.bmp"), std::string::npos)
+  EXPECT_NE(errors.reports[0].message.find("?.bmp\" to the engine: name not representable in GBK"),
+            std::string::npos)
       << errors.reports[0].message;
+  window.FileListBox1->SetItemIndex(3);
+  window.FileListBox1->OnClick();
+  EXPECT_EQ(recording::calls().back().text, gbk::fromDiskName(dir.path().string()) + "/\xD4\xC1" "A.bmp");
+  EXPECT_EQ(errors.reports.size(), 1u);
 }
 
 struct BadFolderCase {
@@ -156,14 +171,21 @@ struct BadFolderCase {
 
 class BadFolder : public FolderList, public testing::WithParamInterface<BadFolderCase> {};
 
+// After a good folder, so that a list joined with the folder before shows.
 TEST_P(BadFolder, GivesAnEmptyListWithoutAMessage) {
   TForm1& window = createWindow();
+  choose(dir.write("good/a.jpg", "x"));
+  window.Button4->click();
+  ASSERT_GT(window.FileListBox1->Count(), 0);
   fs::path chosen = GetParam().prepare(dir);
   if (GetParam().vanishesWhileTheDialogIsOpen)
     choose(chosen, [chosen] { fs::remove_all(chosen.parent_path()); });
   else
     choose(chosen);
-  window.Button4->click();
+  {
+    FilePermissionsApply asAnyUser;
+    window.Button4->click();
+  }
   EXPECT_EQ(window.FileListBox1->Count(), 0);
   EXPECT_EQ(window.Panel3->Caption(), gbk::fromDiskName(chosen.parent_path().string()) + "/");
   EXPECT_TRUE(errors.reports.empty());
@@ -173,6 +195,12 @@ TEST_P(BadFolder, GivesAnEmptyListWithoutAMessage) {
 INSTANTIATE_TEST_SUITE_P(Folders, BadFolder, testing::Values(
     BadFolderCase{"missing", [](const TempDir& d) { return d.path() / "none" / "a.jpg"; }},
     BadFolderCase{"a_file", [](const TempDir& d) { return d.write("f", "x") / "a.jpg"; }},
+    BadFolderCase{"readable_not_enterable",
+                  [](const TempDir& d) {
+                    const fs::path chosen = d.write("locked/a.jpg", "x");
+                    fs::permissions(chosen.parent_path(), fs::perms::owner_read);
+                    return chosen;
+                  }},
     BadFolderCase{"vanishes", [](const TempDir& d) { return d.write("gone/a.jpg", "x"); },
                   true}),
     [](const auto& param) { return std::string(param.param.name); });

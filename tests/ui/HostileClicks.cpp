@@ -1,7 +1,9 @@
 // Clicks through a folder of hostile picture files in the real window with
 // the default engine, in the modes that read pictures by extension, by the
-// PNG route and as raw bitmap pixels, and prints each click's time and the
-// process's peak memory. Run it under /usr/bin/time -v for the whole peak.
+// PNG route and as raw bitmap pixels, and prints each click's time (the
+// click and the paint after it), the time of one more paint of the picture
+// area, and the process's peak memory. Run it under /usr/bin/time -v for the
+// whole peak.
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
   TForm1 window;
   window.DoCreate();
   window.show();
-  long slowestMs = 0;
+  long slowestMs = 0, slowestRepaintMs = 0;
   for (const int button : {1, 7, 3}) {
     window.ModeButton(button)->SetChecked(true);
     for (const hostile::File& file : files) {
@@ -47,12 +49,19 @@ int main(int argc, char** argv) {
       QApplication::processEvents();  // the picture's paint
       const long ms = static_cast<long>(timer.elapsed());
       slowestMs = std::max(slowestMs, ms);
-      std::printf("mode %d %-22s %5ld ms\n", button, file.name.c_str(), ms);
+      timer.restart();
+      window.Image1->repaint();
+      const long repaintMs = static_cast<long>(timer.elapsed());
+      slowestRepaintMs = std::max(slowestRepaintMs, repaintMs);
+      QApplication::processEvents();  // a report of the repaint, if any
+      std::printf("mode %d %-22s %5ld ms, repaint %4ld ms\n", button, file.name.c_str(), ms,
+                  repaintMs);
     }
   }
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("%zu files x 3 modes, %d reports, slowest click %ld ms, peak %ld MiB\n",
-              files.size(), reports, slowestMs, usage.ru_maxrss / 1024);
+  std::printf(
+      "%zu files x 3 modes, %d reports, slowest click %ld ms, slowest repaint %ld ms, peak %ld MiB\n",
+      files.size(), reports, slowestMs, slowestRepaintMs, usage.ru_maxrss / 1024);
   return 0;
 }

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadPngIntoBitmap, RejectedFileNamesItAndLeavesTheBitmap) {
   TempDir dir;
   platform::TBitmap bitmap;
-  LoadPngIntoBitmap(dir.write("good.png", fixture::MakePng(png(kGrey, 8, {1}))), bitmap);
+  LoadPngIntoBitmap(dir.write("good.png", fixture::MakePng(png(kGrey, 8, {1}))).string(), bitmap);
   std::vector<unsigned char> cut = fixture::MakePng(png(kRgb, 8, {1, 2, 3}));
   cut.resize(cut.size() - 20);  // into the image data
   std::string path = dir.write("cut.png", cut);
@@ -153,7 +153,7 @@ TEST(LoadPngIntoBitmap, RefusesAPictureOver256MiBBeforeDecoding) {
       static_cast<unsigned char>(crc >> (24 - 8 * i));
   platform::TBitmap bitmap;
   try {
-    LoadPngIntoBitmap(dir.write("huge.png", bytes), bitmap);
+    LoadPngIntoBitmap(dir.write("huge.png", bytes).string(), bitmap);
     FAIL() << "loaded";
   } catch (const common::Exception& e) {
     EXPECT_NE(std::string(e.what()).find("16384 x 16384 pixels need more than 256 MiB"),

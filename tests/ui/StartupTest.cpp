@@ -1,5 +1,7 @@
 #include <QFontInfo>
+#include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -97,13 +99,40 @@ TEST_F(WindowTest, FontsResolveToInstalledFontsOfTheirKind) {
   TForm1& window = createWindow();
   EXPECT_EQ(family(window.Panel4), "WenQuanYi Zen Hei");
   EXPECT_EQ(window.Panel4->font().pixelSize(), 21);
-  EXPECT_EQ(family(window.Panel6), "AR PL UMing CN");
+  EXPECT_EQ(family(window.Panel6), "Noto Serif CJK SC");
   EXPECT_EQ(window.Panel6->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-  EXPECT_EQ(family(window.RadioButton3), "AR PL UMing CN");
-  EXPECT_TRUE(window.RadioButton3->font().bold());
+  EXPECT_EQ(family(window.RadioButton3), "Noto Serif CJK SC");
   EXPECT_EQ(window.RadioButton3->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   EXPECT_EQ(family(window.Button4), "DejaVu Sans");
   EXPECT_EQ(window.Panel1->palette().color(QPalette::Window), QColor(0, 0, 0));
+}
+
+// How much darker than the background a grab of the control is, summed over
+// its pixels: the ink of its text, of red on the button face.
+long inkOf(QWidget& control) {
+  const QImage grab = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int background = qGreen(grab.pixel(grab.width() - 1, 0));
+  long ink = 0;
+  for (int y = 0; y < grab.height(); ++y)
+    for (int x = 0; x < grab.width(); ++x) ink += std::max(0, background - qGreen(grab.pixel(x, y)));
+  return ink;
+}
+
+// The mode captions are drawn bold, by a face's own bold weight: fontconfig
+// thickens a face that has none, which lays ink too but smears the strokes.
+TEST_F(WindowTest, ModeCaptionsAreDrawnInABoldFace) {
+  TForm1& window = createWindow();
+  for (TRadioButton* button : {window.RadioButton3, window.RadioButton4, window.RadioButton5}) {
+    const QFont boldFont = button->font();
+    EXPECT_EQ(QFontInfo(boldFont).styleName().toStdString(), "Bold")
+        << QFontInfo(boldFont).family().toStdString();
+    const long bold = inkOf(*button);
+    QFont regularFont = boldFont;
+    regularFont.setBold(false);
+    button->setFont(regularFont);
+    const long regular = inkOf(*button);
+    EXPECT_GT(bold, regular * 5 / 4) << button->Caption() << ": " << bold << " against " << regular;
+  }
 }
 
 // The settings file decides the prefix the engine is initialised with.

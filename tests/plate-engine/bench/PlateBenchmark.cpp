@@ -4,6 +4,7 @@
 // (default: the rendered test pictures).
 #include "common/gbk/Gbk.h"
 #include "plate-engine/src/DefaultEngine.h"
+#include "plate-engine/src/ModelFolder.h"
 #include "plate-engine/src/Picture.h"
 
 #include <benchmark/benchmark.h>
@@ -46,7 +47,7 @@ const std::vector<std::string>& photos() {
 }
 
 const plate::Engine& engine() {
-  static const plate::DefaultEngine instance(plate::modelFolderBesideLibrary());
+  static const plate::DefaultEngine instance(plate::modelFolder());
   return instance.engine();
 }
 

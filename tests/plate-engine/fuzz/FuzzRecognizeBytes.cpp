@@ -1,6 +1,7 @@
 // The engine on arbitrary file bytes: decoding and reading must never crash,
 // whatever the bytes claim.
 #include "plate-engine/src/DefaultEngine.h"
+#include "plate-engine/src/ModelFolder.h"
 #include "plate-engine/src/Picture.h"
 
 #include <opencv2/core/utility.hpp>
@@ -13,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::unique_ptr<plate::DefaultEngine> loaded = [] {
     cv::setNumThreads(1);
-    return std::make_unique<plate::DefaultEngine>(plate::modelFolderBesideLibrary());
+    return std::make_unique<plate::DefaultEngine>(plate::modelFolder());
   }();
   const plate::Engine* engine = &loaded->engine();
   const std::vector<unsigned char> bytes(data, data + size);

@@ -3,6 +3,8 @@
 #include "common/gbk/Gbk.h"
 #include "platform/bitmap/TBitmap.h"
 #include "tests/support/BmpFixture.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TempDir.h"
 
 #include <QPainter>
@@ -171,6 +173,69 @@ TEST(Draw, StretchesOverTarget) {
   EXPECT_EQ(canvas.pixel(1, 3), 0xFFFFFFFFu);
   EXPECT_EQ(canvas.pixel(10, 4), 0xFFFFFFFFu);
   EXPECT_EQ(canvas.pixel(2, 5), 0xFFFFFFFFu);
+}
+
+// The bitmap drawn over a canvas of red.
+QImage drawn(const TBitmap& bitmap, int width, int height) {
+  QImage canvas(width, height, QImage::Format_ARGB32);
+  canvas.fill(Qt::red);
+  QPainter painter(&canvas);
+  bitmap.Draw(painter, canvas.rect());
+  return canvas;
+}
+
+TEST(Draw, ChangedPixelsAndTransparencyShowAtTheNextDraw) {
+  Bmp bmp = small(24, fixture::kRgb, {}, {}, {{0, 0, 0, 0, 255, 0}}, 2);  // black, green
+  TBitmap bitmap = decoded(fixture::encode(bmp));
+  EXPECT_EQ(drawn(bitmap, 2, 1).pixel(1, 0), 0xFF00FF00u);
+  unsigned char* row = bitmap.ScanLine(0);
+  row[3] = 255, row[4] = 0;  // blue
+  EXPECT_EQ(drawn(bitmap, 2, 1).pixel(1, 0), 0xFF0000FFu);
+  bitmap.Transparent = true;
+  bitmap.TransparentColor = 0x0000FF;
+  EXPECT_EQ(drawn(bitmap, 2, 1).pixel(1, 0), 0xFFFF0000u);  // the canvas shows through
+  bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+  bitmap.ScanLine(0)[5] = 255;  // blue and green
+  EXPECT_EQ(drawn(bitmap, 2, 1).pixel(1, 0), 0xFF00FFFFu);
+}
+
+// A bitmap too large to keep whole at 32 bits a pixel is drawn from a
+// smaller copy, with its colours and its transparent colour.
+TEST(Draw, LargeBitmapKeepsItsColoursAndTransparency) {
+  Bmp bmp;  // 8192 x 4096, 1 bit: the left half white, the right half black
+  bmp.width = 8192;
+  bmp.height = 4096;
+  bmp.bitCount = 1;
+  bmp.palette = {0x000000, 0xFFFFFF};
+  for (int y = 0; y < bmp.height; ++y) {
+    bmp.pixels.insert(bmp.pixels.end(), 512, 0xFF);
+    bmp.pixels.insert(bmp.pixels.end(), 512, 0x00);
+  }
+  TBitmap bitmap = decoded(fixture::encode(bmp));
+  EXPECT_EQ(drawn(bitmap, 40, 20).pixel(5, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(drawn(bitmap, 40, 20).pixel(35, 10), 0xFF000000u);
+  bitmap.Transparent = true;
+  bitmap.TransparentColor = 0x000000;
+  EXPECT_EQ(drawn(bitmap, 40, 20).pixel(5, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(drawn(bitmap, 40, 20).pixel(35, 10), 0xFFFF0000u);
+}
+
+// 32 KB of RLE4 stating a GB of pixels at 32 bits: every draw of it stays
+// within the window's memory limit.
+TEST(Draw, RleBombIsDrawnWithinTheMemoryLimit) {
+  const Bytes file = hostile::rle4Bomb();
+  const TBitmap bitmap = decoded(file);
+  const QImage canvas = drawn(bitmap, 559, 471);
+  EXPECT_EQ(canvas.pixel(280, 470), 0xFFFFFFFFu);  // the white bottom rows
+  EXPECT_EQ(canvas.pixel(280, 10), 0xFF000000u);
+  const long mib = PeakMiBInProcessOf([&] {
+    const TBitmap again = decoded(file);
+    QImage target(559, 471, QImage::Format_ARGB32);
+    QPainter painter(&target);
+    for (int paint = 0; paint < 3; ++paint) again.Draw(painter, target.rect());
+  });
+  EXPECT_GE(mib, 0);
+  EXPECT_LT(mib, 512);
 }
 
 }  // namespace

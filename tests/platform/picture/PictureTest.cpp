@@ -8,6 +8,11 @@
 #include <jerror.h>
 #include <cstdio>
 #include <jpeglib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
@@ -63,7 +68,7 @@ class KnownExtension : public testing::TestWithParam<Known> {};
 TEST_P(KnownExtension, PicksItsReaderInAnyCase) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write(GetParam().name, GetParam().bytes));
+  picture.LoadFromFile(dir.write(GetParam().name, GetParam().bytes).string());
   EXPECT_TRUE(holdsKind(picture, GetParam().kind));
   EXPECT_FALSE(picture.Empty());
   EXPECT_GT(picture.Width(), 0);
@@ -93,7 +98,7 @@ class UnknownExtension : public testing::TestWithParam<Unknown> {};
 TEST_P(UnknownExtension, FailsNamingItAndKeepsThePicture) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(8, 8)));
+  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(8, 8)).string());
   try {
     picture.LoadFromFile((dir.path() / GetParam().path).string());
     FAIL() << "loaded";
@@ -116,9 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Picture, FailedLoadKeepsThePreviousPicture) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(24, 8)));
+  picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(24, 8)).string());
   Bytes notPng = fixture::MakeJpeg(8, 8);
-  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng)), common::Exception);
+  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng).string()), common::Exception);
   EXPECT_THROW(picture.LoadFromFile((dir.path() / "missing.bmp").string()), common::Exception);
   EXPECT_TRUE(holds<platform::TJPEGImage>(picture));
   EXPECT_EQ(picture.Width(), 24);
@@ -127,7 +132,7 @@ TEST(Picture, FailedLoadKeepsThePreviousPicture) {
 TEST(Picture, BitmapReplacesAnotherKindByAnEmptyBitmap) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("a.jpg", fixture::MakeJpeg(8, 8)));
+  picture.LoadFromFile(dir.write("a.jpg", fixture::MakeJpeg(8, 8)).string());
   platform::TBitmap& bitmap = picture.Bitmap();
   EXPECT_TRUE(bitmap.Empty());
   EXPECT_TRUE(holds<platform::TBitmap>(picture));
@@ -137,7 +142,7 @@ TEST(Picture, BitmapReplacesAnotherKindByAnEmptyBitmap) {
 TEST(Picture, BitmapKeepsABitmapAlreadyThere) {
   TempDir dir;
   platform::TPicture picture;
-  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)));
+  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)).string());
   platform::TBitmap& first = picture.Bitmap();
   EXPECT_EQ(first.Width(), 8);
   EXPECT_EQ(&picture.Bitmap(), &first);
@@ -148,7 +153,7 @@ TEST(Picture, DrawsStretchedAndHandsOverTheDrawErrorOnce) {
   platform::TPicture picture;
   QImage canvas(40, 40, QImage::Format_RGB32);
   canvas.fill(Qt::white);
-  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)));
+  picture.LoadFromFile(dir.write("a.bmp", encoded("bmp", Qt::red)).string());
   {
     QPainter painter(&canvas);
     picture.Draw(painter, canvas.rect());
@@ -157,7 +162,7 @@ TEST(Picture, DrawsStretchedAndHandsOverTheDrawErrorOnce) {
   EXPECT_EQ(picture.TakeDrawError(), std::nullopt);
 
   picture.LoadFromFile(
-      dir.write("damaged.jpg", fixture::DamageJpegEntropy(fixture::MakeJpeg(32, 64))));
+      dir.write("damaged.jpg", fixture::DamageJpegEntropy(fixture::MakeJpeg(32, 64))).string());
   {
     QPainter painter(&canvas);
     picture.Draw(painter, canvas.rect());
@@ -175,6 +180,50 @@ TEST(Picture, EmptyPictureDrawsNothing) {
   QPainter painter(&canvas);
   picture.Draw(painter, canvas.rect());
   EXPECT_EQ(picture.TakeDrawError(), std::nullopt);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The draw errors handed over by three paints, each followed by the take,
+// as the image control does, of a picture whose every draw runs out of
+// memory: done in a child whose address space has little room left.
+int drawErrorsOfPaintsWithoutMemory(platform::TPicture& picture) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    QImage canvas(40, 40, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + (16u << 20);
+    const struct rlimit limit {room, room};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
+    int errors = 0;
+    for (int paint = 0; paint < 3; ++paint) {
+      picture.Draw(painter, canvas.rect());
+      errors += picture.TakeDrawError().has_value();
+    }
+    ::_exit(errors);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(Picture, DrawErrorThatRecursIsHandedOverOnce) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer does not run under an address-space limit";
+  platform::TPicture picture;
+  picture.Bitmap().SetSize(6000, 6000);  // 24 bits, 108 MB
+  EXPECT_EQ(drawErrorsOfPaintsWithoutMemory(picture), 1);
 }
 
 }  // namespace

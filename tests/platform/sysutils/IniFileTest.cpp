@@ -61,6 +61,17 @@ TEST(IniFile, DoubleByteNamesMatchOnlyByteForByte) {
   EXPECT_EQ(ini.ReadString("\x81\x41x", "\x81\x62K", "d"), "d");
 }
 
+// 0x5D is "]" and also a GBK trail byte: 0x87 0x5D is one character of the
+// section's name, not its end.
+TEST(IniFile, SectionNameWithTrailByteOfClosingBracket) {
+  TempDir dir;
+  const std::string section = "sys\x87\x5Dtem";
+  dir.write("SetInfo.Ini", "[" + section + "]\nHPHM1=v\n");
+  TIniFile ini((dir.path() / "SetInfo.Ini").string());
+  EXPECT_EQ(ini.ReadString(section, "HPHM1", "d"), "v");
+  EXPECT_EQ(ini.ReadString("sys\x87", "HPHM1", "d"), "d");
+}
+
 TEST(IniFile, MissingFileGivesTheDefault) {
   EXPECT_EQ(TIniFile("/nonexistent/SetInfo.Ini").ReadString("system", "HPHM1", "d"), "d");
 }

@@ -1,16 +1,24 @@
 // Speed of the raw-pixel route against plain copies measured in the same run:
 // FillPixelBuffer against one memcpy of the frame, and loading a 768 x 288
-// 24-bit bitmap against reading its file plus that memcpy.
+// 24-bit bitmap, or making the engine's frame of it, against reading its file
+// plus that memcpy. And a repaint of a large bitmap in the picture area
+// against drawing a 32-bit image of its size that is ready.
+#include "platform/bitmap/TBitmap.h"
+#include "platform/canvas/StretchDraw.h"
+#include "recognition/PixelFrame.h"
 #include "tests/support/BmpFixture.h"
-#include "ui/FillPixelBuffer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,7 +56,9 @@ void FillPixelBuffer768x288(benchmark::State& state) {
   bitmap.LoadFromFile(bitmapFile());
   std::vector<unsigned char> buffer(kFrameBytes);
   for (auto _ : state) {
-    FillPixelBuffer(bitmap, buffer.data(), kWidth, kRows);
+    recognition::FillPixelBuffer(
+        {bitmap.Width(), bitmap.Height(), [&](int y) { return std::as_const(bitmap).ScanLine(y); }},
+        buffer.data(), kWidth, kRows);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
@@ -77,6 +87,33 @@ void LoadBitmap768x288(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadBitmap768x288);
+
+void ReadPixelBuffer768x288(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(recognition::ReadPixelBuffer(bitmapFile()));
+}
+BENCHMARK(ReadPixelBuffer768x288);
+
+// The picture area's size, and a photograph's.
+constexpr int kAreaWidth = 559, kAreaHeight = 471, kLargeWidth = 4000, kLargeHeight = 3000;
+
+void DrawReadyImage4000x3000(benchmark::State& state) {
+  QImage image(kLargeWidth, kLargeHeight, QImage::Format_ARGB32);
+  image.fill(Qt::darkGreen);
+  QImage area(kAreaWidth, kAreaHeight, QImage::Format_ARGB32);
+  QPainter painter(&area);
+  for (auto _ : state) platform::StretchDraw(painter, area.rect(), image);
+}
+BENCHMARK(DrawReadyImage4000x3000)->Unit(benchmark::kMillisecond);
+
+void RepaintBitmap4000x3000(benchmark::State& state) {
+  platform::TBitmap bitmap;
+  bitmap.SetSize(kLargeWidth, kLargeHeight);
+  QImage area(kAreaWidth, kAreaHeight, QImage::Format_ARGB32);
+  QPainter painter(&area);
+  bitmap.Draw(painter, area.rect());  // the first paint after a load converts
+  for (auto _ : state) bitmap.Draw(painter, area.rect());
+}
+BENCHMARK(RepaintBitmap4000x3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
