@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "app/ProgramIcon.h"
+#include "common/gbk/Gbk.h"
 #include "platform/Application.h"
-#include "platform/gbk/Gbk.h"
 #include "ui/TForm1.h"
 
 int main(int argc, char** argv) {

@@ -9,10 +9,10 @@ namespace eval {
 namespace {
 
 // The labelled plate the read is scored against (see Scoring.h).
-std::u32string nearestPlate(const std::vector<Plate>& plates, const std::u32string& read) {
+std::u32string nearestPlate(const std::vector<dataset::Plate>& plates, const std::u32string& read) {
   std::u32string best;
   size_t bestDistance = SIZE_MAX;
-  for (const Plate& plate : plates) {
+  for (const dataset::Plate& plate : plates) {
     std::u32string chars = toChars(plate.text);
     size_t distance = editDistance(read, chars);
     if (distance < bestDistance) bestDistance = distance, best = chars;

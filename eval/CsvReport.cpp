@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -28,7 +28,8 @@ std::string toCsv(const std::vector<EngineRun>& runs) {
   for (const EngineRun& run : runs)
     for (const ImageResult& r : run.images) {
       std::string truth;
-      for (const Plate& p : r.truth) truth += (truth.empty() ? "" : "|") + gbk::toUtf8(p.text);
+      for (const dataset::Plate& p : r.truth)
+        truth += (truth.empty() ? "" : "|") + gbk::toUtf8(p.text);
       out << field(gbk::toUtf8(run.engine)) << ',' << field(gbk::toUtf8(r.file))
           << ',' << field(truth) << ',' << field(gbk::toUtf8(r.text));
       for (uint16_t cell : r.cells) out << ',' << cell;

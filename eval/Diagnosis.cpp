@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -45,7 +45,7 @@ std::optional<std::string> uniformFailure(const EngineRun& run,
                                [](const ImageResult& r) { return r.answered(); });
   bool anyPlate = std::any_of(results.begin(), results.end(), [](const ImageResult& r) {
     return std::any_of(r.truth.begin(), r.truth.end(),
-                       [](const Plate& p) { return !p.text.empty(); });
+                       [](const dataset::Plate& p) { return !p.text.empty(); });
   });
   if (!anyAnswer && anyPlate)
     return "the engine " + run.engine + " answered none of the " + count + " images" +

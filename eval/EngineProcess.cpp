@@ -14,9 +14,9 @@
 #include <fstream>
 #include <thread>
 
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "eval/EngineWorker.h"
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
 #include "recognition/EngineText.h"
 
 extern char** environ;

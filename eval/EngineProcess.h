@@ -6,15 +6,15 @@
 #include <string>
 #include <sys/types.h>
 
+#include "common/Exception.h"
 #include "eval/WorkerProtocol.h"
-#include "platform/Exception.h"
 
 namespace eval {
 
 // An engine that cannot be loaded or initialised; the message names it.
-class EngineStartError : public platform::Exception {
+class EngineStartError : public common::Exception {
  public:
-  using platform::Exception::Exception;
+  using common::Exception::Exception;
 };
 
 struct EngineSettings {

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <exception>
 
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "eval/Modes.h"
 #include "eval/WorkerProtocol.h"
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
 #include "recognition/PixelFrame.h"
 
 namespace eval {
@@ -29,13 +29,13 @@ template <typename Function>
 void bind(void* library, const char* name, Function& function) {
   function = reinterpret_cast<Function>(::dlsym(library, name));
   if (!function)
-    throw platform::Exception(std::string("it has no function ") + name);
+    throw common::Exception(std::string("it has no function ") + name);
 }
 
 EngineFunctions load(const std::string& enginePath) {
   void* library = ::dlopen(enginePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library)
-    throw platform::Exception(gbk::fromDiskName(::dlerror()));
+    throw common::Exception(gbk::fromDiskName(::dlerror()));
   EngineFunctions f;
   bind(library, "Delphi_InitGetPlate", f.init);
   bind(library, "Delphi_GetPlateCarInfo", f.getPlateCarInfo);
@@ -96,8 +96,8 @@ int runEngineWorker(int socket, const std::string& enginePath, int mode,
     int32_t initialised = engine.init(prefix.c_str(), engine::kFrameWidth, engine::kFrameHeight);
     // Engines differ in what they return; a negative number is a failure.
     if (initialised < 0)
-      throw platform::Exception("Delphi_InitGetPlate returned " + std::to_string(initialised) +
-                                " (what the engine wrote to standard error may say why)");
+      throw common::Exception("Delphi_InitGetPlate returned " + std::to_string(initialised) +
+                              " (what the engine wrote to standard error may say why)");
   } catch (const std::exception& e) {
     sendMessage(socket, encodeReply(failure(e)));
     return 1;

@@ -7,14 +7,15 @@
 #include <set>
 #include <thread>
 
+#include "common/gbk/Gbk.h"
+#include "dataset/PlateFromFileName.h"
 #include "eval/Text.h"
-#include "platform/gbk/Gbk.h"
 #include "recognition/EngineText.h"
 
 namespace eval {
 
 std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
-                                       const Labels* labels,
+                                       const dataset::Labels* labels,
                                        std::vector<std::string>& warnings) {
   std::vector<LabelledImage> labelled;
   std::set<std::string> names;
@@ -23,8 +24,8 @@ std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
     LabelledImage image{file, {}};
     if (labels && labels->byFile.count(file.name))
       image.truth = labels->byFile.at(file.name);
-    else if (auto plate = plateFromFileName(file.name))
-      image.truth.push_back(Plate{*plate, std::nullopt});
+    else if (auto plate = dataset::plateFromFileName(file.name))
+      image.truth.push_back(dataset::Plate{*plate, std::nullopt});
     labelled.push_back(std::move(image));
   }
   if (labels)

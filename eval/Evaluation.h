@@ -15,12 +15,12 @@ namespace eval {
 
 struct LabelledImage {
   ImageFile file;
-  std::vector<Plate> truth;  // empty: unscored
+  std::vector<dataset::Plate> truth;  // empty: unscored
 };
 
 // Per image, the labels file's rows for it, else the plate its name is.
 std::vector<LabelledImage> attachTruth(const std::vector<ImageFile>& images,
-                                       const Labels* labels,
+                                       const dataset::Labels* labels,
                                        std::vector<std::string>& warnings);
 
 ImageResult resultOf(const LabelledImage& image, const Outcome& outcome);

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "common/Exception.h"
+#include "common/ReadWholeFile.h"
+#include "common/gbk/Gbk.h"
 #include "eval/Analysis.h"
 #include "eval/Comparison.h"
 #include "eval/HtmlCharts.h"
 #include "eval/ReportFile.h"
 #include "eval/SummaryTable.h"
-#include "platform/Exception.h"
-#include "platform/file/ReadWholeFile.h"
-#include "platform/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -54,7 +54,7 @@ bool enginesDiffer(const std::vector<EngineRun>& runs, size_t i) {
   return false;
 }
 
-void drawRect(QPainter& painter, const Rect& r, double scale, const QColor& colour) {
+void drawRect(QPainter& painter, const dataset::Rect& r, double scale, const QColor& colour) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   painter.setPen(QPen(colour, 2));
   painter.drawRect(QRectF(r.left * scale, r.top * scale, (r.right - r.left) * scale,
@@ -67,8 +67,8 @@ bool writeThumbnail(const std::vector<EngineRun>& runs, size_t i, const std::str
   // Read as bytes: a legacy GBK file name is no name Qt can open.
   std::vector<unsigned char> bytes;
   try {
-    bytes = platform::ReadWholeDiskFile(first.diskPath);
-  } catch (const platform::Exception&) {
+    bytes = common::ReadWholeDiskFile(first.diskPath);
+  } catch (const common::Exception&) {
     return false;
   }
   QImage picture = QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -78,7 +78,7 @@ bool writeThumbnail(const std::vector<EngineRun>& runs, size_t i, const std::str
                                            Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_RGB32);
   QPainter painter(&thumbnail);
-  for (const Plate& plate : first.truth)
+  for (const dataset::Plate& plate : first.truth)
     if (plate.rect) drawRect(painter, *plate.rect, scale, kTruthColour);
   for (size_t e = 0; e < runs.size(); ++e) {
     const ImageResult& r = runs[e].images[i];
@@ -86,7 +86,7 @@ bool writeThumbnail(const std::vector<EngineRun>& runs, size_t i, const std::str
   }
   painter.end();
   if (!thumbnail.save(QFile::decodeName(diskPath.c_str()), "JPEG", 85))
-    throw platform::Exception("cannot write " + gbk::fromDiskName(diskPath));
+    throw common::Exception("cannot write " + gbk::fromDiskName(diskPath));
   return true;
 }
 
@@ -102,7 +102,7 @@ std::string verdict(const ImageResult& r) {
 std::string entry(const std::vector<EngineRun>& runs, size_t i, const std::string& thumbnail) {
   const ImageResult& first = runs[0].images[i];
   std::string truth;
-  for (const Plate& p : first.truth) truth += (truth.empty() ? "" : ", ") + html(p.text);
+  for (const dataset::Plate& p : first.truth) truth += (truth.empty() ? "" : ", ") + html(p.text);
   std::string out = "<div class=\"card\">\n";
   out += thumbnail.empty() ? "<div class=\"nopic\">no picture</div>\n"
                            : "<img src=\"" + thumbnail + "\" alt=\"\">\n";
@@ -223,8 +223,8 @@ void writeHtmlReport(const std::vector<EngineRun>& runs, const std::string& disk
   std::string thumbnails = diskFolder + "/thumbnails";
   for (const std::string& folder : {diskFolder, thumbnails})
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-      throw platform::Exception("cannot make the folder " + gbk::fromDiskName(folder) + ": " +
-                                std::strerror(errno));
+      throw common::Exception("cannot make the folder " + gbk::fromDiskName(folder) + ": " +
+                              std::strerror(errno));
   std::string cards;
   for (size_t i : reportOrder(runs)) {
     char name[32];

@@ -13,7 +13,7 @@ namespace eval {
 // Which image indexes the report shows first; stable within each group.
 std::vector<size_t> reportOrder(const std::vector<EngineRun>& runs);
 
-// Throws platform::Exception when the folder or a file cannot be written.
+// Throws common::Exception when the folder or a file cannot be written.
 void writeHtmlReport(const std::vector<EngineRun>& runs, const std::string& diskFolder);
 
 }  // namespace eval

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "platform/dirsearch/DirectorySearch.h"
 #include "platform/dirsearch/FileNameOrder.h"
-#include "platform/gbk/Gbk.h"
 
 namespace eval {
 
@@ -25,8 +25,8 @@ std::vector<ImageFile> listImages(const std::string& diskFolder, const std::stri
   // The search itself gives no entries for a folder it cannot read; say why.
   DIR* dir = ::opendir(diskFolder.c_str());
   if (!dir)
-    throw platform::Exception("cannot read the folder " + gbk::fromDiskPath(diskFolder) +
-                              ": " + std::strerror(errno));
+    throw common::Exception("cannot read the folder " + gbk::fromDiskPath(diskFolder) +
+                            ": " + std::strerror(errno));
   ::closedir(dir);
 
   std::string folder = diskFolder.empty() || diskFolder.back() != '/' ? diskFolder + "/"

@@ -33,7 +33,7 @@ inline constexpr const char* kLabelsFileName = "labels.tsv";
 bool listedBefore(const std::string& gbkNameA, const std::string& diskNameA,
                   const std::string& gbkNameB, const std::string& diskNameB);
 
-// Throws platform::Exception when the folder cannot be read.
+// Throws common::Exception when the folder cannot be read.
 std::vector<ImageFile> listImages(const std::string& diskFolder, const std::string& mask);
 
 }  // namespace eval

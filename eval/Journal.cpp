@@ -7,9 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "eval/Scoring.h"
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -27,7 +27,7 @@ std::string hex(const std::string& bytes) {
 }
 
 std::string unhex(const std::string& text) {
-  if (text.size() % 2) throw platform::Exception("odd hex text");
+  if (text.size() % 2) throw common::Exception("odd hex text");
   std::string out;
   for (size_t i = 0; i < text.size(); i += 2) out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
   return out;
@@ -65,7 +65,7 @@ json lineOf(const std::string& engine, const ImageResult& r) {
   j["mtime_ns"] = r.key.mtimeNs;
   putBytes(j, "disk_path", r.diskPath);
   json truth = json::array();
-  for (const Plate& p : r.truth) {
+  for (const dataset::Plate& p : r.truth) {
     json plate;
     putGbk(plate, "text", p.text);
     plate["colour"] = p.colour;
@@ -94,11 +94,11 @@ ImageResult resultOf(const json& j) {
   r.key = {getBytes(j, "disk_name"), j.at("size").get<int64_t>(), j.at("mtime_ns").get<int64_t>()};
   r.diskPath = getBytes(j, "disk_path");
   for (const json& p : j.at("truth")) {
-    Plate plate{getGbk(p, "text"), std::nullopt, p.at("colour").get<std::string>()};
+    dataset::Plate plate{getGbk(p, "text"), std::nullopt, p.at("colour").get<std::string>()};
     if (!p.at("rect").is_null()) {
       auto c = p.at("rect").get<std::vector<int>>();
-      if (c.size() != 4) throw platform::Exception("a rectangle needs four numbers");
-      plate.rect = Rect{c[0], c[1], c[2], c[3]};
+      if (c.size() != 4) throw common::Exception("a rectangle needs four numbers");
+      plate.rect = dataset::Rect{c[0], c[1], c[2], c[3]};
     }
     r.truth.push_back(plate);
   }
@@ -134,8 +134,8 @@ std::string headerOf(const RunHeader& h) {
 RunHeader runHeaderOf(const json& j) {
   std::string format = j.value("format", "");
   if (format == kFormatBefore)
-    throw platform::Exception("it was written by an earlier platebench-eval; start a new journal");
-  if (format != kFormat) throw platform::Exception("not a journal");
+    throw common::Exception("it was written by an earlier platebench-eval; start a new journal");
+  if (format != kFormat) throw common::Exception("not a journal");
   RunHeader h;
   for (const json& name : j.at("engines")) h.engines.push_back(gbk::fromUtf8(name.get<std::string>()));
   h.folder = getBytes(j, "folder");
@@ -145,7 +145,7 @@ RunHeader runHeaderOf(const json& j) {
   if (!j.at("part").is_null()) {
     std::string part = j.at("part").get<std::string>();
     size_t slash = part.find('/');
-    if (slash == std::string::npos) throw platform::Exception("a part is K/N");
+    if (slash == std::string::npos) throw common::Exception("a part is K/N");
     h.part = Shard{std::stoi(part.substr(0, slash)), std::stoi(part.substr(slash + 1))};
   }
   return h;
@@ -155,7 +155,7 @@ RunHeader runHeaderOf(const json& j) {
 std::string wholeLines(const std::string& diskPath, const std::string& shown) {
   std::ifstream in(diskPath, std::ios::binary);
   if (!in)
-    throw platform::Exception("cannot read the journal " + shown + ": " + std::strerror(errno));
+    throw common::Exception("cannot read the journal " + shown + ": " + std::strerror(errno));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return bytes.substr(0, bytes.rfind('\n') + 1);
 }
@@ -185,16 +185,16 @@ Journal readJournal(const std::string& diskPath) {
       size_t e = 0;
       while (e < engines.size() && engines[e] != engine) ++e;
       if (e == engines.size())
-        throw platform::Exception("the engine " + engine + " is not in the first line");
+        throw common::Exception("the engine " + engine + " is not in the first line");
       ImageResult r = resultOf(j);
       std::string name = r.key.diskName;
       journal.results[e].insert_or_assign(name, std::move(r));
     } catch (const std::exception& e) {
-      throw platform::Exception("the journal " + shown + ":" + std::to_string(number) +
-                                " is not readable: " + gbk::fromUtf8(e.what()));
+      throw common::Exception("the journal " + shown + ":" + std::to_string(number) +
+                              " is not readable: " + gbk::fromUtf8(e.what()));
     }
   }
-  if (number == 0) throw platform::Exception("the journal " + shown + " is empty");
+  if (number == 0) throw common::Exception("the journal " + shown + " is empty");
   return journal;
 }
 
@@ -208,16 +208,16 @@ JournalWriter::JournalWriter(const std::string& diskPath, const RunHeader& heade
     : shown_(gbk::fromDiskName(diskPath)), engines_(header.engines) {
   bool exists = ::access(diskPath.c_str(), F_OK) == 0;
   if (exists && !resume)
-    throw platform::Exception("the journal " + shown_ +
-                              " exists: give --resume to go on with it, or remove it");
+    throw common::Exception("the journal " + shown_ +
+                            " exists: give --resume to go on with it, or remove it");
   std::string kept = exists ? wholeLines(diskPath, shown_) : std::string();
   if (!kept.empty()) {
     RunHeader journalled = runHeaderOf(json::parse(kept.substr(0, kept.find('\n'))));
     std::string what = differences(journalled, "in the journal", header, "here", true);
     if (!what.empty())
-      throw platform::Exception("the journal " + shown_ + " is of another run: " + what +
-                                ". Give the folder and options of that run to resume it, or "
-                                "start a new journal");
+      throw common::Exception("the journal " + shown_ + " is of another run: " + what +
+                              ". Give the folder and options of that run to resume it, or "
+                              "start a new journal");
   }
   // Only a line cut short by a kill is dropped.
   bool ok = !exists || ::truncate(diskPath.c_str(), static_cast<off_t>(kept.size())) == 0;
@@ -228,7 +228,7 @@ JournalWriter::JournalWriter(const std::string& diskPath, const RunHeader& heade
          std::fflush(file_) == 0;
   }
   if (!ok)
-    throw platform::Exception("cannot write the journal " + shown_ + ": " + std::strerror(errno));
+    throw common::Exception("cannot write the journal " + shown_ + ": " + std::strerror(errno));
 }
 
 JournalWriter::~JournalWriter() {
@@ -239,7 +239,7 @@ void JournalWriter::append(size_t engine, const ImageResult& result) {
   std::string line = lineOf(engines_.at(engine), result).dump() + "\n";
   std::lock_guard<std::mutex> lock(mutex_);
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
-    throw platform::Exception("cannot write the journal " + shown_ + ": " + std::strerror(errno));
+    throw common::Exception("cannot write the journal " + shown_ + ": " + std::strerror(errno));
 }
 
 }  // namespace eval

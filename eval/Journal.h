@@ -26,7 +26,7 @@ struct Journal {
 };
 
 // Reads a journal. A last line cut short (a run killed while writing it) is
-// left out; anything else malformed throws platform::Exception naming the
+// left out; anything else malformed throws common::Exception naming the
 // file and the line.
 Journal readJournal(const std::string& diskPath);
 
@@ -38,7 +38,7 @@ std::optional<Journal> readJournalToResume(const std::string& diskPath);
 class JournalWriter {
  public:
   // Starts a new journal, or with resume appends to an existing one after
-  // its last whole line. Throws platform::Exception naming the file when it
+  // its last whole line. Throws common::Exception naming the file when it
   // cannot be written, or saying what differs when it is of another run.
   JournalWriter(const std::string& diskPath, const RunHeader& header, bool resume);
   ~JournalWriter();

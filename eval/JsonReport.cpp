@@ -1,9 +1,9 @@
 #include "eval/JsonReport.h"
 
+#include "common/gbk/Gbk.h"
 #include "eval/Analysis.h"
 #include "eval/Comparison.h"
 #include "eval/ReportFile.h"
-#include "platform/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -55,7 +55,7 @@ nlohmann::ordered_json summaryJson(const EngineRun& run) {
 
 nlohmann::ordered_json imageJson(const ImageResult& r) {
   nlohmann::ordered_json truth = nlohmann::ordered_json::array();
-  for (const Plate& p : r.truth) truth.push_back(gbk::toUtf8(p.text));
+  for (const dataset::Plate& p : r.truth) truth.push_back(gbk::toUtf8(p.text));
   std::optional<std::string> error;
   if (r.error) error = gbk::toUtf8(*r.error);
   return {{"file", gbk::toUtf8(r.file)},

@@ -11,7 +11,7 @@ namespace eval {
 
 nlohmann::ordered_json toJson(const std::vector<EngineRun>& runs);
 
-// Throws platform::Exception when the file cannot be written.
+// Throws common::Exception when the file cannot be written.
 void writeJson(const std::vector<EngineRun>& runs, const std::string& diskPath);
 
 }  // namespace eval

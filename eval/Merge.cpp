@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 
 namespace eval {
 namespace {
@@ -14,8 +14,8 @@ void requireOneRun(const std::vector<Journal>& journals) {
     std::string what = differences(first.header, "in " + first.shown, journal.header,
                                    "in " + journal.shown, false);
     if (!what.empty())
-      throw platform::Exception("the journal " + journal.shown + " is of another run than " +
-                                first.shown + ": " + what + "; merge those of one run");
+      throw common::Exception("the journal " + journal.shown + " is of another run than " +
+                              first.shown + ": " + what + "; merge those of one run");
   }
 }
 
@@ -35,9 +35,9 @@ std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals) {
       for (const auto& [name, result] : journal.results[e]) {
         auto [at, added] = byEngine[e].try_emplace(name, &result, &journal);
         if (!added)
-          throw platform::Exception("the journals " + at->second.second->shown + " and " +
-                                    journal.shown + " both hold " + result.file +
-                                    "; merge the journals of different parts");
+          throw common::Exception("the journals " + at->second.second->shown + " and " +
+                                  journal.shown + " both hold " + result.file +
+                                  "; merge the journals of different parts");
         images.try_emplace(name, &result);
       }
   std::vector<const ImageResult*> order;
@@ -51,8 +51,8 @@ std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals) {
     for (const ImageResult* image : order) {
       auto found = byEngine[e].find(image->key.diskName);
       if (found == byEngine[e].end())
-        throw platform::Exception("the journals hold no result of the engine " + engines[e] +
-                                  " for " + image->file + "; is a run unfinished?");
+        throw common::Exception("the journals hold no result of the engine " + engines[e] +
+                                " for " + image->file + "; is a run unfinished?");
       run.images.push_back(*found->second.first);
     }
     run.summary = summarise(run.images);

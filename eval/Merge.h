@@ -9,7 +9,7 @@
 
 namespace eval {
 
-// In the folder's order. Throws platform::Exception when a journal is of
+// In the folder's order. Throws common::Exception when a journal is of
 // another run than the first (the part aside), when two journals hold the
 // same image, or when an image lacks the result of an engine.
 std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals);

@@ -6,7 +6,7 @@
 
 namespace eval {
 
-// Throws platform::Exception for a number outside 1 to 10.
+// Throws common::Exception for a number outside 1 to 10.
 const RecognitionMode& modeByNumber(int number);
 
 }  // namespace eval

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 
 namespace eval {
 
 // A command line that cannot be run; the usage text goes with it.
-class OptionError : public platform::Exception {
+class OptionError : public common::Exception {
  public:
-  using platform::Exception::Exception;
+  using common::Exception::Exception;
 };
 
 // Exit statuses besides 0: a report that could not be written; a bad

@@ -1,7 +1,7 @@
 #include "eval/ProvincePrefix.h"
 
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/sysutils/TIniFile.h"
 
@@ -12,7 +12,7 @@ std::string defaultProvincePrefix() {
   std::string path;
   try {
     path = platform::ExpandFileName("SetInfo.Ini");
-  } catch (const platform::Exception&) {  // no current directory: no settings file there
+  } catch (const common::Exception&) {  // no current directory: no settings file there
     return fallback;
   }
   // As the window: only a regular file is read, so a FIFO of that name cannot hang the run.

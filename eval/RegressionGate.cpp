@@ -6,8 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -47,13 +47,13 @@ std::optional<std::string> regression(const std::vector<EngineRun>& runs,
   std::string shown = gbk::fromDiskName(baselineDiskPath);
   std::ifstream in(baselineDiskPath, std::ios::binary);
   if (!in)
-    throw platform::Exception("cannot read the baseline " + shown + ": " + std::strerror(errno));
+    throw common::Exception("cannot read the baseline " + shown + ": " + std::strerror(errno));
   json old;
   try {
     old = json::parse(in).at("engines");
   } catch (const std::exception& e) {
-    throw platform::Exception("the baseline " + shown + " is no report of platebench-eval: " +
-                              gbk::fromUtf8(e.what()));
+    throw common::Exception("the baseline " + shown + " is no report of platebench-eval: " +
+                            gbk::fromUtf8(e.what()));
   }
   for (const EngineRun& run : runs) {
     const Summary& s = run.summary;

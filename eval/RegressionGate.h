@@ -15,7 +15,7 @@
 namespace eval {
 
 // The one-line reason (GBK) for the first figure that moved too far, or
-// none. Throws platform::Exception when the baseline cannot be read.
+// none. Throws common::Exception when the baseline cannot be read.
 std::optional<std::string> regression(const std::vector<EngineRun>& runs,
                                       const std::string& baselineDiskPath, double maxDropPoints);
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 
@@ -33,8 +33,8 @@ void writeReportFile(const std::string& diskPath, const std::string& contents) {
   if (ok && ::rename(temporary.c_str(), diskPath.c_str()) != 0) ok = false, error = errno;
   if (!ok) {
     if (fd >= 0) ::unlink(temporary.c_str());
-    throw platform::Exception("cannot write " + gbk::fromDiskName(diskPath) + ": " +
-                              std::strerror(error));
+    throw common::Exception("cannot write " + gbk::fromDiskName(diskPath) + ": " +
+                            std::strerror(error));
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace eval {
 
-// Throws platform::Exception when the file cannot be written.
+// Throws common::Exception when the file cannot be written.
 void writeReportFile(const std::string& diskPath, const std::string& contents);
 
 }  // namespace eval

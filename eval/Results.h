@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/GroundTruth.h"
+#include "dataset/LabelsFile.h"
 #include "eval/ImageFolder.h"
 #include "eval/Scoring.h"
 
@@ -15,7 +15,7 @@ struct ImageResult {
   ImageKey key;               // the journal's key
   std::string file;           // GBK name
   std::string diskPath;       // for thumbnails
-  std::vector<Plate> truth;   // empty: unscored
+  std::vector<dataset::Plate> truth;   // empty: unscored
   std::string text;           // trimmed, GBK
   PlateCells cells{};         // top, left, bottom, right
   std::optional<double> ms;   // the engine call; empty when it did not return

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 namespace {
@@ -50,8 +50,8 @@ std::string sha256OfFile(const std::string& diskPath) {
   std::ifstream in(diskPath, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof())
-    throw platform::Exception("cannot read " + gbk::fromDiskPath(diskPath) + ": " +
-                              std::strerror(errno));
+    throw common::Exception("cannot read " + gbk::fromDiskPath(diskPath) + ": " +
+                            std::strerror(errno));
   QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return QCryptographicHash::hash(view, QCryptographicHash::Sha256).toHex().toStdString();
 }

@@ -27,7 +27,7 @@ std::string differences(const RunHeader& a, const std::string& aWhere,
                                      const RunHeader& b, const std::string& bWhere,
                                      bool withPart);
 
-// The SHA-256 of a file's bytes, in hex; throws platform::Exception naming
+// The SHA-256 of a file's bytes, in hex; throws common::Exception naming
 // the file when it cannot be read.
 std::string sha256OfFile(const std::string& diskPath);
 

@@ -7,7 +7,7 @@
 namespace eval {
 namespace {
 
-double area(const Rect& r) {
+double area(const dataset::Rect& r) {
   return r.right > r.left && r.bottom > r.top
              ? static_cast<double>(r.right - r.left) * (r.bottom - r.top)
              : 0.0;
@@ -15,64 +15,65 @@ double area(const Rect& r) {
 
 // The labelled plate that the rectangle overlaps most, else the one nearest
 // to the text.
-const Plate& matchedPlate(const std::vector<Plate>& truth, const std::u32string& text,
-                          const Rect& found) {
-  const Plate* best = nullptr;
+const dataset::Plate& matchedPlate(const std::vector<dataset::Plate>& truth,
+                                   const std::u32string& text, const dataset::Rect& found) {
+  const dataset::Plate* best = nullptr;
   double bestOverlap = 0.0;
-  for (const Plate& plate : truth) {
+  for (const dataset::Plate& plate : truth) {
     double overlap = plate.rect ? intersectionOverUnion(found, *plate.rect) : 0.0;
     if (overlap > bestOverlap) bestOverlap = overlap, best = &plate;
   }
   if (best) return *best;
-  auto distance = [&](const Plate& p) { return editDistance(text, toChars(p.text)); };
-  return *std::min_element(truth.begin(), truth.end(), [&](const Plate& a, const Plate& b) {
-    return distance(a) < distance(b);
-  });
+  auto distance = [&](const dataset::Plate& p) { return editDistance(text, toChars(p.text)); };
+  return *std::min_element(
+      truth.begin(), truth.end(),
+      [&](const dataset::Plate& a, const dataset::Plate& b) { return distance(a) < distance(b); });
 }
 
-bool overlapsAnyByHalf(const std::vector<Plate>& truth, const Rect& found) {
-  return std::any_of(truth.begin(), truth.end(), [&](const Plate& p) {
+bool overlapsAnyByHalf(const std::vector<dataset::Plate>& truth, const dataset::Rect& found) {
+  return std::any_of(truth.begin(), truth.end(), [&](const dataset::Plate& p) {
     return p.rect && intersectionOverUnion(found, *p.rect) >= 0.5;
   });
 }
 
 }  // namespace
 
-double intersectionOverUnion(const Rect& a, const Rect& b) {
-  Rect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+double intersectionOverUnion(const dataset::Rect& a, const dataset::Rect& b) {
+  dataset::Rect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
   double common = area(both);
   double all = area(a) + area(b) - common;
   return all > 0.0 ? common / all : 0.0;
 }
 
-Rect rectFromCells(const PlateCells& cells) {
-  return Rect{cells[1], cells[0], cells[3], cells[2]};
+dataset::Rect rectFromCells(const PlateCells& cells) {
+  return dataset::Rect{cells[1], cells[0], cells[3], cells[2]};
 }
 
-std::vector<Plate> platesShown(const std::vector<Plate>& truth) {
-  std::vector<Plate> shown;
-  for (const Plate& plate : truth)
+std::vector<dataset::Plate> platesShown(const std::vector<dataset::Plate>& truth) {
+  std::vector<dataset::Plate> shown;
+  for (const dataset::Plate& plate : truth)
     if (!plate.text.empty()) shown.push_back(plate);
   return shown;
 }
 
-Score scoreAnswer(const std::vector<Plate>& labelled, const std::string& text,
+Score scoreAnswer(const std::vector<dataset::Plate>& labelled, const std::string& text,
                   const PlateCells& cells) {
   Score score;
   if (labelled.empty()) return score;
-  std::vector<Plate> truth = platesShown(labelled);
+  std::vector<dataset::Plate> truth = platesShown(labelled);
   if (truth.empty()) {
     score.falseAnswer = !text.empty();
     return score;
   }
-  bool anyRect = std::any_of(truth.begin(), truth.end(), [](const Plate& p) { return p.rect; });
+  bool anyRect =
+      std::any_of(truth.begin(), truth.end(), [](const dataset::Plate& p) { return p.rect; });
   if (text.empty()) {
     if (anyRect) score.located = false;
     score.exact = score.withinOne = score.chineseCorrect = false;
     return score;
   }
-  Rect found = rectFromCells(cells);
+  dataset::Rect found = rectFromCells(cells);
   if (anyRect) score.located = overlapsAnyByHalf(truth, found);
   std::u32string read = toChars(text);
   std::u32string plate = toChars(matchedPlate(truth, read, found).text);

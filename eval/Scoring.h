@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/GroundTruth.h"
+#include "dataset/LabelsFile.h"
 
 namespace eval {
 
@@ -24,16 +24,16 @@ struct Score {
 
 // The plates of truth that are labelled with a text; rows with an empty
 // plate only say that a picture shows none.
-std::vector<Plate> platesShown(const std::vector<Plate>& truth);
+std::vector<dataset::Plate> platesShown(const std::vector<dataset::Plate>& truth);
 
 // Intersection over union; 0 when either rectangle is empty.
-double intersectionOverUnion(const Rect& a, const Rect& b);
+double intersectionOverUnion(const dataset::Rect& a, const dataset::Rect& b);
 
-Rect rectFromCells(const PlateCells& cells);
+dataset::Rect rectFromCells(const PlateCells& cells);
 
 // text is the engine's trimmed GBK text; an empty one is no answer and its
 // rectangle is not read.
-Score scoreAnswer(const std::vector<Plate>& truth, const std::string& text,
+Score scoreAnswer(const std::vector<dataset::Plate>& truth, const std::string& text,
                   const PlateCells& cells);
 
 }  // namespace eval

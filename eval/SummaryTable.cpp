@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 namespace {

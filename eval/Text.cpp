@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval {
 

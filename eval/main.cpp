@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "eval/CsvReport.h"
 #include "eval/DefaultEngine.h"
 #include "eval/Diagnosis.h"
@@ -26,8 +28,6 @@
 #include "eval/Shard.h"
 #include "eval/SummaryTable.h"
 #include "eval/check/CheckCommand.h"
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
 
 namespace {
 
@@ -103,10 +103,10 @@ int evaluate(const eval::Options& options) {
   std::vector<eval::ImageFile> files = eval::listImages(options.folder, mode.mask);
 
   std::string labelsPath = options.labels.value_or(options.folder + "/" + eval::kLabelsFileName);
-  std::optional<eval::Labels> labels;
+  std::optional<dataset::Labels> labels;
   std::optional<std::string> labelsSha256;
   if (options.labels || exists(labelsPath)) {
-    labels = eval::readLabels(labelsPath);
+    labels = dataset::readLabels(labelsPath);
     labelsSha256 = eval::sha256OfFile(labelsPath);
   }
   std::vector<std::string> warnings = labels ? labels->warnings : std::vector<std::string>{};

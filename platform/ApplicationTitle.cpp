@@ -1,6 +1,6 @@
 #include "platform/ApplicationTitle.h"
 
-#include "platform/gbk/AsciiCase.h"
+#include "common/gbk/AsciiCase.h"
 #include "platform/sysutils/SysUtils.h"
 
 namespace platform {

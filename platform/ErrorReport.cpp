@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
+#include "common/gbk/Gbk.h"
 #include "platform/Text.h"
-#include "platform/gbk/Gbk.h"
 
 namespace platform {
 namespace {

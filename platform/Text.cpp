@@ -1,6 +1,6 @@
 #include "platform/Text.h"
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace platform {
 

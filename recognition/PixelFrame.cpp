@@ -2,17 +2,15 @@
 
 #include <cstring>
 
+#include "common/Exception.h"
+#include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
+#include "common/bmp/BmpDecoder.h"
+#include "common/bmp/PixelRows.h"
 #include "engine/EngineLimits.h"
-#include "platform/Exception.h"
-#include "platform/bitmap/BmpDecoder.h"
-#include "platform/bitmap/PixelRows.h"
-#include "platform/file/ReadWholeFile.h"
 
 namespace recognition {
 namespace {
-
-// The largest file the bitmap reader takes: no valid bitmap needs more.
-constexpr std::size_t kMaxFileBytes = bmp::kMaxPixelBytes + (64u << 20);
 
 bmp::Image toBgr24(const bmp::Image& image) {
   if (image.layout == bmp::PixelLayout::Bgr24) return image;
@@ -29,14 +27,14 @@ bmp::Image toBgr24(const bmp::Image& image) {
 
 void RequireFrameWidth(int imageWidth, int width) {
   if (imageWidth < width)
-    throw platform::Exception("Bitmap is " + std::to_string(imageWidth) +
-                              " pixels wide; the recognition needs " + std::to_string(width));
+    throw common::Exception("Bitmap is " + std::to_string(imageWidth) +
+                            " pixels wide; the recognition needs " + std::to_string(width));
 }
 
 void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPerRow, int rows) {
-  if (pixelsPerRow < 0 || rows < 0) throw platform::Exception("Pixel buffer size is not valid");
+  if (pixelsPerRow < 0 || rows < 0) throw common::Exception("Pixel buffer size is not valid");
   RequireFrameWidth(image.width, pixelsPerRow);
-  if (rows > image.height) throw platform::Exception("Scan line index out of range");
+  if (rows > image.height) throw common::Exception("Scan line index out of range");
   const std::size_t rowBytes = static_cast<std::size_t>(pixelsPerRow) * 3;
   for (int row = rows - 1; row >= 0; --row) {
     std::memcpy(buffer, image.row(row), rowBytes);
@@ -44,8 +42,9 @@ void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPe
   }
 }
 
-std::vector<unsigned char> ReadPixelBuffer(const platform::FilePath& file) {
-  const std::vector<unsigned char> bytes = platform::ReadWholeFile(file, kMaxFileBytes);
+std::vector<unsigned char> ReadPixelBuffer(const common::FilePath& file) {
+  const std::vector<unsigned char> bytes =
+      common::ReadWholeFile(file, common::kPictureLimits.maxBitmapFileBytes);
   const bmp::Image decoded = bmp::decode(bytes.data(), bytes.size());
   RequireFrameWidth(decoded.width, engine::kFrameWidth);
   const bmp::Image image = toBgr24(decoded);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 
 namespace recognition {
 
@@ -27,9 +27,9 @@ void RequireFrameWidth(int imageWidth, int width);
 // index out of range"), fails before any write.
 void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPerRow, int rows);
 
-// The engine's frame for a BMP file; throws platform::Exception with the
+// The engine's frame for a BMP file; throws common::Exception with the
 // reader's message when the file cannot be read, is no bitmap, or is
 // smaller than the frame.
-std::vector<unsigned char> ReadPixelBuffer(const platform::FilePath& file);
+std::vector<unsigned char> ReadPixelBuffer(const common::FilePath& file);
 
 }  // namespace recognition

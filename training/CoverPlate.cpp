@@ -1,8 +1,8 @@
-#include "CoverPlate.h"
+#include "training/CoverPlate.h"
 
 #include <opencv2/imgproc.hpp>
 
-namespace plate {
+namespace training {
 
 void coverPlate(cv::Mat& bgr, const cv::Rect& plate) {
   const int padX = plate.width / 10 + 2, padY = plate.height / 4 + 2;
@@ -20,4 +20,4 @@ void coverPlate(cv::Mat& bgr, const cv::Rect& plate) {
   cover.copyTo(bgr(area));
 }
 
-}  // namespace plate
+}  // namespace training

@@ -4,11 +4,11 @@
 
 #include <opencv2/core.hpp>
 
-namespace plate {
+namespace training {
 
 // Covers the plate whose extent in the picture is `plate`, widened a little
 // for its frame, with the picture just above it (below it when the plate
 // touches the top).
 void coverPlate(cv::Mat& bgr, const cv::Rect& plate);
 
-}  // namespace plate
+}  // namespace training

@@ -1,19 +1,18 @@
-#include "LabelledFolder.h"
+#include "training/LabelledFolder.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
-#include "eval/LabelsFile.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
+#include "dataset/LabelsFile.h"
 
-namespace plate {
+namespace training {
 
 std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder) {
-  eval::Labels labels;
+  dataset::Labels labels;
   try {
-    labels = eval::readLabels(folder + "/labels.tsv");
+    labels = dataset::readLabels(folder + "/labels.tsv");
   } catch (const std::exception& e) {
     throw std::runtime_error(gbk::toUtf8(e.what()));
   }
@@ -22,10 +21,10 @@ std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder) {
   std::vector<LabelledPhoto> photos;
   for (const std::string& file : labels.files) {
     LabelledPhoto photo{gbk::toUtf8(file), {}};
-    for (const eval::Plate& plate : labels.byFile.at(file)) {
+    for (const dataset::Plate& plate : labels.byFile.at(file)) {
       PlateLabel label{gbk::toUtf8(plate.text), plate.colour, {}};
       if (plate.rect) {
-        const eval::Rect& r = *plate.rect;
+        const dataset::Rect& r = *plate.rect;
         label.bounds = cv::Rect(cv::Point(r.left, r.top), cv::Point(r.right, r.bottom));
       }
       // The plate the file is named after comes first.
@@ -36,20 +35,6 @@ std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder) {
     photos.push_back(std::move(photo));
   }
   return photos;
-}
-
-Part partOf(const std::string& fileName) {
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (const unsigned char c : fileName) hash = (hash ^ c) * 16777619u;
-  const uint32_t bucket = hash % 10;
-  return bucket < 6 ? Part::Train : bucket < 8 ? Part::Validation : Part::Test;
-}
-
-std::optional<Part> partNamed(const std::string& name) {
-  if (name == "train") return Part::Train;
-  if (name == "validation") return Part::Validation;
-  if (name == "test") return Part::Test;
-  return std::nullopt;
 }
 
 double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
@@ -65,4 +50,4 @@ cv::RotatedRect plateInPicture(const PlateLabel& label) {
                          cv::Size2f(static_cast<float>(b.width), static_cast<float>(b.height)), 0);
 }
 
-}  // namespace plate
+}  // namespace training

@@ -1,18 +1,15 @@
 // A labelled folder of real pictures: labels.tsv beside them, read as
-// platebench-eval reads it (eval/LabelsFile.h: a malformed row is skipped
+// platebench-eval reads it (dataset/LabelsFile.h: a malformed row is skipped
 // with a warning on standard error, a rotated rectangle is taken as it lies
-// in the picture), and the fixed split of every folder into train,
-// validation and test parts by a hash of the file name (training/
-// platedata.py splits by the same hash).
+// in the picture). Its parts are those of dataset/FolderPart.h.
 #pragma once
 
 #include <opencv2/core.hpp>
 
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace plate {
+namespace training {
 
 struct PlateLabel {
   std::string text;    // UTF-8
@@ -30,15 +27,9 @@ struct LabelledPhoto {
 // Throws std::runtime_error naming the file when labels.tsv cannot be read.
 std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder);
 
-enum class Part { Train, Validation, Test };
-
-// Train (60 %), validation (20 %) or test (20 %): FNV-1a of the UTF-8 name.
-Part partOf(const std::string& fileName);
-std::optional<Part> partNamed(const std::string& name);  // "train", ...
-
 double overlapRatio(const cv::Rect& a, const cv::Rect& b);  // intersection / union
 
 // The labelled plate as it lies in the picture, upright within its bounds.
 cv::RotatedRect plateInPicture(const PlateLabel& label);
 
-}  // namespace plate
+}  // namespace training

@@ -6,12 +6,13 @@
 // labelled plate's (a plate-free picture has none).
 //   plate-candidates --models <folder> --folder <labelled folder>
 //                    --part train|validation|test [--cover] [--candidates N]
-#include "CoverPlate.h"
-#include "LabelledFolder.h"
-#include "PlateDetector.h"
-#include "PlateKind.h"
-#include "PlateReader.h"
-#include "Rectifier.h"
+#include "dataset/FolderPart.h"
+#include "dataset/PlateKind.h"
+#include "plate-engine/src/PlateDetector.h"
+#include "plate-engine/src/PlateReader.h"
+#include "plate-engine/src/Rectifier.h"
+#include "training/CoverPlate.h"
+#include "training/LabelledFolder.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--candidates")) candidates = std::atoi(argv[i + 1]);
     ++i;
   }
-  const auto part = plate::partNamed(partName);
+  const auto part = dataset::partNamed(partName);
   if (models.empty() || folder.empty() || !part || candidates < 1) {
     std::fprintf(stderr,
                  "usage: %s --models <folder> --folder <labelled folder> "
@@ -52,15 +53,15 @@ int main(int argc, char** argv) {
     const plate::NetworkDetector detector(models + "/detector.onnx", 0.05f);
     const plate::NetworkReader reader(models + "/reader.onnx", models + "/reader-alphabet.txt");
     std::printf("file\tcandidate\theat\tdouble_row\ttext\tweakest\tmean\tvalid\tcorrect\n");
-    for (const plate::LabelledPhoto& photo : plate::readLabelledFolder(folder)) {
-      if (plate::partOf(photo.file) != *part) continue;
+    for (const training::LabelledPhoto& photo : training::readLabelledFolder(folder)) {
+      if (dataset::partOf(photo.file) != *part) continue;
       cv::Mat picture = cv::imread(folder + "/" + photo.file, cv::IMREAD_COLOR);
       if (picture.empty()) throw std::runtime_error(folder + "/" + photo.file + ": cannot be read");
       if (cover) {
         bool scene = false;
         for (const auto& label : photo.plates)
           if (!label.bounds.empty()) {
-            plate::coverPlate(picture, plate::plateInPicture(label).boundingRect());
+            training::coverPlate(picture, training::plateInPicture(label).boundingRect());
             scene = true;
           }
         if (!scene) continue;
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
         if (!cover)
           for (const auto& label : photo.plates) correct = correct || label.text == text;
         std::printf("%s\t%zu\t%.4f\t%.3f\t%s\t%.4f\t%.4f\t%d\t%d\n", photo.file.c_str(), i, p.score,
-                    p.doubleRow, text.c_str(), weakest, mean, plate::kindOfText(text) ? 1 : 0,
+                    p.doubleRow, text.c_str(), weakest, mean, dataset::kindOfText(text) ? 1 : 0,
                     correct ? 1 : 0);
       }
       if (plates.empty()) std::printf("%s\t-\t0\t0\t\t0\t0\t0\t0\n", photo.file.c_str());

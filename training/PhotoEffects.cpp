@@ -1,11 +1,11 @@
-#include "PhotoEffects.h"
+#include "training/PhotoEffects.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <vector>
 
-namespace plate {
+namespace training {
 namespace {
 
 double uniform(std::mt19937& random, double low, double high) {
@@ -52,4 +52,4 @@ void addNightLight(cv::Mat& bgr, const cv::Mat& plateMask, std::mt19937& random)
   image.convertTo(bgr, CV_8UC3);
 }
 
-}  // namespace plate
+}  // namespace training

@@ -8,7 +8,7 @@
 
 #include <random>
 
-namespace plate {
+namespace training {
 
 // A soft bright spot around a point near `plate`, washing it towards white.
 void addGlare(cv::Mat& bgr, const cv::Rect& plate, std::mt19937& random);
@@ -17,4 +17,4 @@ void addGlare(cv::Mat& bgr, const cv::Rect& plate, std::mt19937& random);
 // some street lamps); the plate (mask non-zero) stays brighter than around it.
 void addNightLight(cv::Mat& bgr, const cv::Mat& plateMask, std::mt19937& random);
 
-}  // namespace plate
+}  // namespace training

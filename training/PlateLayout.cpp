@@ -1,8 +1,8 @@
-#include "PlateLayout.h"
+#include "training/PlateLayout.h"
 
 #include <opencv2/imgproc.hpp>
 
-namespace plate {
+namespace training {
 namespace {
 
 double uniform(std::mt19937& random, double low, double high) {
@@ -94,48 +94,48 @@ cv::Mat greenGradient(cv::Size size, std::mt19937& r) {
   return ground;
 }
 
-cv::Mat groundOf(PlateKind kind, cv::Size size, std::mt19937& random) {
+cv::Mat groundOf(dataset::PlateKind kind, cv::Size size, std::mt19937& random) {
   switch (kind) {
-    case PlateKind::Blue:
+    case dataset::PlateKind::Blue:
       return cv::Mat(size, CV_8UC3, plateBlue(random));
-    case PlateKind::YellowSingleRow:
-    case PlateKind::YellowDoubleRow:
+    case dataset::PlateKind::YellowSingleRow:
+    case dataset::PlateKind::YellowDoubleRow:
       return cv::Mat(size, CV_8UC3, plateYellow(random));
-    case PlateKind::GreenSmall:
+    case dataset::PlateKind::GreenSmall:
       return greenGradient(size, random);
-    case PlateKind::GreenLarge: {
+    case dataset::PlateKind::GreenLarge: {
       // Yellow under the province and the letter, green under the serial.
       cv::Mat ground(size, CV_8UC3, plateGreen(random));
       ground(cv::Rect(0, 0, 136, size.height)).setTo(plateYellow(random));
       return ground;
     }
-    case PlateKind::WhitePolice:
-    case PlateKind::WhiteArmedPolice:
+    case dataset::PlateKind::WhitePolice:
+    case dataset::PlateKind::WhiteArmedPolice:
       return cv::Mat(size, CV_8UC3, plateWhite(random));
-    case PlateKind::BlackHongKongMacau:
-    case PlateKind::BlackEmbassy:
-    case PlateKind::BlackConsulate:
+    case dataset::PlateKind::BlackHongKongMacau:
+    case dataset::PlateKind::BlackEmbassy:
+    case dataset::PlateKind::BlackConsulate:
       return cv::Mat(size, CV_8UC3, plateBlack(random));
   }
   return {};
 }
 
 // White characters (and frame) on blue and black plates, black on the rest.
-bool hasLightInk(PlateKind kind) {
-  return kind == PlateKind::Blue || kind == PlateKind::BlackHongKongMacau ||
-         kind == PlateKind::BlackEmbassy || kind == PlateKind::BlackConsulate;
+bool hasLightInk(dataset::PlateKind kind) {
+  return kind == dataset::PlateKind::Blue || kind == dataset::PlateKind::BlackHongKongMacau ||
+         kind == dataset::PlateKind::BlackEmbassy || kind == dataset::PlateKind::BlackConsulate;
 }
 
 // The characters printed in red: 警 of police plates, WJ of armed police
 // plates, 使 of embassy and 领 of consulate plates.
-std::vector<std::size_t> redPositions(PlateKind kind, std::size_t count) {
+std::vector<std::size_t> redPositions(dataset::PlateKind kind, std::size_t count) {
   switch (kind) {
-    case PlateKind::WhitePolice:
-    case PlateKind::BlackConsulate:
+    case dataset::PlateKind::WhitePolice:
+    case dataset::PlateKind::BlackConsulate:
       return {count - 1};
-    case PlateKind::WhiteArmedPolice:
+    case dataset::PlateKind::WhiteArmedPolice:
       return {0, 1};
-    case PlateKind::BlackEmbassy:
+    case dataset::PlateKind::BlackEmbassy:
       return {0};
     default:
       return {};
@@ -144,23 +144,23 @@ std::vector<std::size_t> redPositions(PlateKind kind, std::size_t count) {
 
 }  // namespace
 
-PlateLayout layoutOf(PlateKind kind) {
+PlateLayout layoutOf(dataset::PlateKind kind) {
   switch (kind) {
-    case PlateKind::YellowDoubleRow:
+    case dataset::PlateKind::YellowDoubleRow:
       return doubleRow();
-    case PlateKind::GreenSmall:
-    case PlateKind::GreenLarge:
+    case dataset::PlateKind::GreenSmall:
+    case dataset::PlateKind::GreenLarge:
       return green();
-    case PlateKind::WhiteArmedPolice:
+    case dataset::PlateKind::WhiteArmedPolice:
       return armedPolice();
-    case PlateKind::BlackEmbassy:
+    case dataset::PlateKind::BlackEmbassy:
       return singleRow(3);  // 使014·578
     default:
       return singleRow(1);
   }
 }
 
-PlatePaint paintOf(PlateKind kind, const PlateLayout& layout, std::mt19937& random) {
+PlatePaint paintOf(dataset::PlateKind kind, const PlateLayout& layout, std::mt19937& random) {
   PlatePaint paint;
   paint.ground = groundOf(kind, layout.size, random);
   paint.frame = hasLightInk(kind) ? grey(uniform(random, 210, 255)) : grey(uniform(random, 0, 50));
@@ -171,4 +171,4 @@ PlatePaint paintOf(PlateKind kind, const PlateLayout& layout, std::mt19937& rand
   return paint;
 }
 
-}  // namespace plate
+}  // namespace training

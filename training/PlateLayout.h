@@ -3,7 +3,7 @@
 // dot and the mounting rivets, for every kind of plate.
 #pragma once
 
-#include "PlateKind.h"
+#include "dataset/PlateKind.h"
 
 #include <opencv2/core.hpp>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace plate {
+namespace training {
 
 // A character's box; a character is scaled to the height and, unless it is
 // narrow (such as 1), to the width. x is fractional as on the drawing.
@@ -27,7 +27,7 @@ struct PlateLayout {
   std::vector<cv::Point> rivets;
 };
 
-PlateLayout layoutOf(PlateKind kind);
+PlateLayout layoutOf(dataset::PlateKind kind);
 
 // The colours of one plate, varied a little at random as paint, film and
 // wear vary: the ground (a picture, for the green gradient and the yellow
@@ -38,6 +38,6 @@ struct PlatePaint {
   cv::Scalar frame;
 };
 
-PlatePaint paintOf(PlateKind kind, const PlateLayout& layout, std::mt19937& random);
+PlatePaint paintOf(dataset::PlateKind kind, const PlateLayout& layout, std::mt19937& random);
 
-}  // namespace plate
+}  // namespace training

@@ -1,7 +1,7 @@
-#include "PlateRenderer.h"
+#include "training/PlateRenderer.h"
 
-#include "PhotoEffects.h"
-#include "PlateAlphabet.h"
+#include "dataset/PlateAlphabet.h"
+#include "training/PhotoEffects.h"
 
 #include <opencv2/freetype.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace plate {
+namespace training {
 namespace {
 
 const char* const kChineseFonts[] = {
@@ -55,7 +55,7 @@ cv::Mat glyph(cv::freetype::FreeType2& font, const std::string& character,
 }  // namespace
 
 std::string randomPlateText(std::mt19937& random, bool yellow) {
-  const auto& provinces = provinceLabels();
+  const auto& provinces = dataset::provinceLabels();
   const std::string letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
   const std::string alphanumerics = letters + "0123456789" + "0123456789";
   auto pick = [&](std::size_t n) {
@@ -97,7 +97,7 @@ cv::Mat PlateRenderer::renderPlate(const std::string& text, PlateColour colour,
   const cv::Scalar ink(inkLevel, inkLevel, inkLevel);
   cv::Mat plate(140, 440, CV_8UC3, background);
   cv::rectangle(plate, cv::Rect(4, 4, 432, 132), ink, 3, cv::LINE_AA);
-  PlateLayout layout = layoutOf(PlateKind::Blue);
+  PlateLayout layout = layoutOf(dataset::PlateKind::Blue);
   // Six millimetres left of the gap's centre: kept where the classifiers'
   // training plates have always had it.
   layout.dot = cv::Point(128, 70);
@@ -106,7 +106,7 @@ cv::Mat PlateRenderer::renderPlate(const std::string& text, PlateColour colour,
   return plate;
 }
 
-cv::Mat PlateRenderer::renderPlate(PlateKind kind, const std::string& text,
+cv::Mat PlateRenderer::renderPlate(dataset::PlateKind kind, const std::string& text,
                                    std::mt19937& random) {
   const PlateLayout layout = layoutOf(kind);
   const PlatePaint paint = paintOf(kind, layout, random);
@@ -127,7 +127,7 @@ void PlateRenderer::drawCharacters(cv::Mat& plate, const PlateLayout& layout,
                                    const std::vector<cv::Scalar>& inks,
                                    const cv::Scalar& dotInk, const std::string& text,
                                    std::mt19937& random) {
-  const auto characters = splitCharacters(text);
+  const auto characters = dataset::splitCharacters(text);
   const auto pick = [&](const auto& fonts) -> cv::freetype::FreeType2& {
     return *fonts[std::uniform_int_distribution<std::size_t>(0, fonts.size() - 1)(random)];
   };
@@ -169,7 +169,7 @@ RenderedScene PlateRenderer::renderScene(const std::string& text,
   return placeInScene(renderPlate(text, colour, random), distortion, false, random);
 }
 
-RenderedScene PlateRenderer::renderScene(PlateKind kind, const std::string& text,
+RenderedScene PlateRenderer::renderScene(dataset::PlateKind kind, const std::string& text,
                                          double distortion, std::mt19937& random) {
   return placeInScene(renderPlate(kind, text, random), distortion, true, random);
 }
@@ -243,4 +243,4 @@ RenderedScene PlateRenderer::placeInScene(const cv::Mat& plate, double distortio
   return result;
 }
 
-}  // namespace plate
+}  // namespace training

@@ -5,8 +5,8 @@
 // light too).
 #pragma once
 
-#include "PlateKind.h"
-#include "PlateLayout.h"
+#include "dataset/PlateKind.h"
+#include "training/PlateLayout.h"
 
 #include <opencv2/core.hpp>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace plate {
+namespace training {
 
 // The two colours of the classic plates.
 enum class PlateColour { Blue, Yellow };
@@ -32,7 +32,7 @@ struct RenderedScene {
 
 // A random plate number: a province, a letter, five letters and digits; on
 // a yellow plate, now and then four and 学. (plate-train's draw; the texts
-// of every kind come from randomPlateText(PlateKind, ...).)
+// of every kind come from randomPlateText(dataset::PlateKind, ...).)
 std::string randomPlateText(std::mt19937& random, bool yellow);
 
 class PlateRenderer {
@@ -54,11 +54,11 @@ class PlateRenderer {
 
   // The flat face of a plate of any kind, at its layout's size, with frame
   // and rivets; text UTF-8 in reading order (upper row first).
-  cv::Mat renderPlate(PlateKind kind, const std::string& text, std::mt19937& random);
+  cv::Mat renderPlate(dataset::PlateKind kind, const std::string& text, std::mt19937& random);
 
   // That plate in a scene, with glare and night light now and then besides
   // the distortions above.
-  RenderedScene renderScene(PlateKind kind, const std::string& text, double distortion,
+  RenderedScene renderScene(dataset::PlateKind kind, const std::string& text, double distortion,
                             std::mt19937& random);
 
  private:
@@ -72,4 +72,4 @@ class PlateRenderer {
                              std::mt19937& random);
 };
 
-}  // namespace plate
+}  // namespace training

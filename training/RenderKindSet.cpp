@@ -4,9 +4,9 @@
 //   plate-render-set --out <new folder> [--per-kind N] [--seed S]
 // The seed differs from the training crops' by default, so these plates are
 // not the ones trained on.
-#include "PlateKind.h"
-#include "ToolOptions.h"
-#include "PlateRenderer.h"
+#include "dataset/PlateKind.h"
+#include "training/PlateRenderer.h"
+#include "training/ToolOptions.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -23,21 +23,21 @@
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  const auto options = plate::parseKindSetOptions(argc, argv, {"", 50, 20261216u});
+  const auto options = training::parseKindSetOptions(argc, argv, {"", 50, 20261216u});
   if (!options) return 2;
   const std::string& out = options->out;
   const int perKind = options->perKind;
   try {
-    plate::makeNewFolder(out);
+    training::makeNewFolder(out);
     cv::setNumThreads(1);
-    plate::PlateRenderer renderer;
+    training::PlateRenderer renderer;
     std::mt19937 random(options->seed);
     std::ofstream labels(fs::path(out) / "labels.tsv", std::ios::binary);
     labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
-    for (const plate::PlateKind kind : plate::allPlateKinds()) {
-      const std::string name(plate::kindName(kind));
+    for (const dataset::PlateKind kind : dataset::allPlateKinds()) {
+      const std::string name(dataset::kindName(kind));
       for (int n = 0; n < perKind; ++n) {
-        const std::string text = plate::randomPlateText(kind, random);
+        const std::string text = dataset::randomPlateText(kind, random);
         const double distortion = std::uniform_real_distribution<double>(0, 1)(random);
         const auto scene = renderer.renderScene(kind, text, distortion, random);
         const std::string file = name + "-" + std::to_string(n) + ".jpg";
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     }
     if (!labels.flush()) throw std::runtime_error(out + "/labels.tsv: cannot write");
     std::printf("%s: %d scenes of each of %zu kinds\n", out.c_str(), perKind,
-                plate::allPlateKinds().size());
+                dataset::allPlateKinds().size());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -5,8 +5,8 @@
 // date stamp: it shows no plate. kind-<kind>.jpg is one plate of each kind
 // in the part of a scene around it, listed in kinds.txt (file, kind, text,
 // plate rectangle). --faces also writes each kind's flat face as a PNG.
-#include "CoverPlate.h"
-#include "PlateRenderer.h"
+#include "training/CoverPlate.h"
+#include "training/PlateRenderer.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -26,29 +26,29 @@ void write(const std::string& path, const cv::Mat& picture, std::vector<int> opt
 
 // A scene of each kind, cut to the plate and as much again around it, so
 // that each picture is a few kilobytes.
-void writeKinds(plate::PlateRenderer& renderer, const std::string& folder,
+void writeKinds(training::PlateRenderer& renderer, const std::string& folder,
                 std::mt19937& random) {
   std::ofstream list(folder + "/kinds.txt");
-  for (plate::PlateKind kind : plate::allPlateKinds()) {
-    const std::string text = plate::randomPlateText(kind, random);
+  for (dataset::PlateKind kind : dataset::allPlateKinds()) {
+    const std::string text = dataset::randomPlateText(kind, random);
     const auto scene = renderer.renderScene(kind, text, 0.3, random);
     const cv::Rect& p = scene.plateBounds;
     const cv::Rect around = cv::Rect(p.x - p.width / 2, p.y - p.height, p.width * 2,
                                      p.height * 3) &
                             cv::Rect(0, 0, scene.bgr.cols, scene.bgr.rows);
-    const std::string name = "kind-" + std::string(plate::kindName(kind)) + ".jpg";
+    const std::string name = "kind-" + std::string(dataset::kindName(kind)) + ".jpg";
     write(folder + "/" + name, scene.bgr(around), {cv::IMWRITE_JPEG_QUALITY, 80});
-    list << name << '\t' << plate::kindName(kind) << '\t' << text << '\t' << p.x - around.x
+    list << name << '\t' << dataset::kindName(kind) << '\t' << text << '\t' << p.x - around.x
          << '\t' << p.y - around.y << '\t' << p.br().x - around.x << '\t'
          << p.br().y - around.y << '\n';
   }
 }
 
-void writeFaces(plate::PlateRenderer& renderer, const std::string& folder,
+void writeFaces(training::PlateRenderer& renderer, const std::string& folder,
                 std::mt19937& random) {
-  for (plate::PlateKind kind : plate::allPlateKinds())
-    write(folder + "/face-" + std::string(plate::kindName(kind)) + ".png",
-          renderer.renderPlate(kind, plate::randomPlateText(kind, random), random));
+  for (dataset::PlateKind kind : dataset::allPlateKinds())
+    write(folder + "/face-" + std::string(dataset::kindName(kind)) + ".png",
+          renderer.renderPlate(kind, dataset::randomPlateText(kind, random), random));
 }
 
 }  // namespace
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   struct Sample {
     const char* text;
-    plate::PlateColour colour;
+    training::PlateColour colour;
   };
-  const Sample samples[] = {{"粤B12345", plate::PlateColour::Blue},
-                            {"京A8K7N9", plate::PlateColour::Blue},
-                            {"川AZ408T", plate::PlateColour::Blue},
-                            {"苏E52M08", plate::PlateColour::Yellow}};
+  const Sample samples[] = {{"粤B12345", training::PlateColour::Blue},
+                            {"京A8K7N9", training::PlateColour::Blue},
+                            {"川AZ408T", training::PlateColour::Blue},
+                            {"苏E52M08", training::PlateColour::Yellow}};
   try {
-    plate::PlateRenderer renderer;
+    training::PlateRenderer renderer;
     std::mt19937 random(20261215);
     std::ofstream list(folder + "/samples.txt");
     int index = 0;
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
            << scene.plateBounds.y << '\t' << scene.plateBounds.br().x << '\t'
            << scene.plateBounds.br().y << '\n';
     }
-    auto scene = renderer.renderScene("粤B67890", plate::PlateColour::Blue, 0.4, random);
-    plate::coverPlate(scene.bgr, scene.plateBounds);
+    auto scene = renderer.renderScene("粤B67890", training::PlateColour::Blue, 0.4, random);
+    training::coverPlate(scene.bgr, scene.plateBounds);
     cv::putText(scene.bgr, "2026-12-16 08:30:15", cv::Point(12, 30), cv::FONT_HERSHEY_SIMPLEX,
                 0.8, cv::Scalar::all(235), 2, cv::LINE_AA);
     cv::imwrite(folder + "/no-plate.jpg", scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85});

@@ -4,9 +4,10 @@
 // the picture just above it), labelled as showing none.
 //   plate-split --folder <labelled folder> --out <new folder>
 //               --part train|validation|test [--cover]
-#include "CoverPlate.h"
-#include "ToolOptions.h"
-#include "LabelledFolder.h"
+#include "dataset/FolderPart.h"
+#include "training/CoverPlate.h"
+#include "training/LabelledFolder.h"
+#include "training/ToolOptions.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -23,25 +24,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int writeCovered(const fs::path& folder, const fs::path& out, plate::Part part) {
-  const auto photos = plate::readLabelledFolder(folder.string());
-  plate::makeNewFolder(out);
+int writeCovered(const fs::path& folder, const fs::path& out, dataset::Part part) {
+  const auto photos = training::readLabelledFolder(folder.string());
+  training::makeNewFolder(out);
   // Each copy is labelled as showing no plate.
   std::ofstream labels(out / "labels.tsv", std::ios::binary);
   labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
   int written = 0;
-  for (const plate::LabelledPhoto& photo : photos) {
-    if (plate::partOf(photo.file) != part) continue;
+  for (const training::LabelledPhoto& photo : photos) {
+    if (dataset::partOf(photo.file) != part) continue;
     bool scene = false;
-    for (const plate::PlateLabel& label : photo.plates) scene = scene || !label.bounds.empty();
+    for (const training::PlateLabel& label : photo.plates) scene = scene || !label.bounds.empty();
     if (!scene) continue;  // a crop is all plate
     const fs::path source = folder / photo.file;
     cv::Mat picture = cv::imread(source.string(), cv::IMREAD_COLOR);
     if (picture.empty())
       throw std::runtime_error(source.string() + ": cannot be read as a picture");
-    for (const plate::PlateLabel& label : photo.plates)
+    for (const training::PlateLabel& label : photo.plates)
       if (!label.bounds.empty())
-        plate::coverPlate(picture, plate::plateInPicture(label).boundingRect());
+        training::coverPlate(picture, training::plateInPicture(label).boundingRect());
     const fs::path target = out / ("covered-" + source.stem().string() + ".jpg");
     if (!cv::imwrite(target.string(), picture, {cv::IMWRITE_JPEG_QUALITY, 95}))
       throw std::runtime_error(target.string() + ": cannot write");
@@ -52,16 +53,16 @@ int writeCovered(const fs::path& folder, const fs::path& out, plate::Part part) 
   return written;
 }
 
-int writePart(const fs::path& folder, const fs::path& out, plate::Part part) {
+int writePart(const fs::path& folder, const fs::path& out, dataset::Part part) {
   std::ifstream labels(folder / "labels.tsv", std::ios::binary);
   if (!labels) throw std::runtime_error((folder / "labels.tsv").string() + ": cannot open");
-  plate::makeNewFolder(out);
+  training::makeNewFolder(out);
   std::ofstream rows(out / "labels.tsv", std::ios::binary);
   std::set<std::string> linked;
   std::string line;
   for (bool header = true; std::getline(labels, line); header = false) {
     const std::string file = line.substr(0, line.find('\t'));
-    if (!header && (file.empty() || plate::partOf(file) != part)) continue;
+    if (!header && (file.empty() || dataset::partOf(file) != part)) continue;
     rows << line << '\n';
     if (!header && linked.insert(file).second)
       fs::create_symlink(fs::absolute(folder / file), out / file);
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--part")) partName = argv[i + 1];
     ++i;
   }
-  const auto part = plate::partNamed(partName);
+  const auto part = dataset::partNamed(partName);
   if (folder.empty() || out.empty() || !part) {
     std::fprintf(stderr,
                  "usage: %s --folder <labelled folder> --out <new folder> "

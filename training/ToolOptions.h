@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plate {
+namespace training {
 
 struct KindSetOptions {
   std::string out;
@@ -43,4 +43,4 @@ inline void makeNewFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
 }
 
-}  // namespace plate
+}  // namespace training

@@ -2,9 +2,9 @@
 //   plate-faces --out <new folder> [--per-kind N] [--seed S]
 // faces.tsv lists each face's file, text (UTF-8, reading order), kind and
 // rows (1 or 2).
-#include "PlateKind.h"
-#include "ToolOptions.h"
-#include "PlateRenderer.h"
+#include "dataset/PlateKind.h"
+#include "training/PlateRenderer.h"
+#include "training/ToolOptions.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -21,22 +21,22 @@
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  const auto options = plate::parseKindSetOptions(argc, argv, {"", 500, 1u});
+  const auto options = training::parseKindSetOptions(argc, argv, {"", 500, 1u});
   if (!options) return 2;
   const std::string& out = options->out;
   const int perKind = options->perKind;
   try {
-    plate::makeNewFolder(out);
+    training::makeNewFolder(out);
     cv::setNumThreads(1);
-    plate::PlateRenderer renderer;
+    training::PlateRenderer renderer;
     std::mt19937 random(options->seed);
     std::ofstream list(fs::path(out) / "faces.tsv", std::ios::binary);
     list << "file\ttext\tkind\trows\n";
-    for (const plate::PlateKind kind : plate::allPlateKinds()) {
-      const std::string name(plate::kindName(kind));
-      const int rows = kind == plate::PlateKind::YellowDoubleRow ? 2 : 1;
+    for (const dataset::PlateKind kind : dataset::allPlateKinds()) {
+      const std::string name(dataset::kindName(kind));
+      const int rows = kind == dataset::PlateKind::YellowDoubleRow ? 2 : 1;
       for (int n = 0; n < perKind; ++n) {
-        const std::string text = plate::randomPlateText(kind, random);
+        const std::string text = dataset::randomPlateText(kind, random);
         const cv::Mat face = renderer.renderPlate(kind, text, random);
         const std::string file = name + "-" + std::to_string(n) + ".png";
         if (!cv::imwrite((fs::path(out) / file).string(), face))
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     if (!list.flush()) throw std::runtime_error(out + "/faces.tsv: cannot write");
     std::printf("%s: %d faces of each of %zu kinds\n", out.c_str(), perKind,
-                plate::allPlateKinds().size());
+                dataset::allPlateKinds().size());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -15,7 +15,7 @@ PARTS = ("train", "validation", "test")
 
 def part_of(file_name):
     """train (60 %), validation (20 %) or test (20 %): FNV-1a of the UTF-8
-    name, the same hash as the C++ tools' partOf."""
+    name, the same hash as partOf in dataset/FolderPart.h."""
     h = 2166136261
     for byte in file_name.encode("utf-8"):
         h = ((h ^ byte) * 16777619) & 0xFFFFFFFF

@@ -1,6 +1,6 @@
 #include "ui/LoadPngIntoBitmap.h"
 
-#include "platform/bitmap/BmpImage.h"
+#include "common/bmp/BmpImage.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/png/TPNGObject.h"
 
@@ -54,7 +54,7 @@ bmp::Image truecolourPixels(const platform::TPNGObject& png) {
 
 }  // namespace
 
-void LoadPngIntoBitmap(const platform::FilePath& file, platform::TBitmap& bitmap) {
+void LoadPngIntoBitmap(const common::FilePath& file, platform::TBitmap& bitmap) {
   platform::TPNGObject png;
   png.LoadFromFile(file);
   CopyPngIntoBitmap(png, bitmap);

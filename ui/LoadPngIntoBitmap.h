@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 
 namespace platform {
 class TBitmap;
@@ -13,9 +13,9 @@ class TPNGObject;
 // The bitmap takes the PNG's width, height and pixel depth (1, 4 for 2 and
 // 4 bits, 8, else 24), the PNG drawn at its top-left; a PNG whose whole
 // transparency is one colour makes the bitmap transparent in that colour.
-// Throws platform::Exception naming the file and the reason; the bitmap
+// Throws common::Exception naming the file and the reason; the bitmap
 // then keeps what it held.
-void LoadPngIntoBitmap(const platform::FilePath& file, platform::TBitmap& bitmap);
+void LoadPngIntoBitmap(const common::FilePath& file, platform::TBitmap& bitmap);
 
 // The copy alone, from a PNG already read.
 void CopyPngIntoBitmap(const platform::TPNGObject& png, platform::TBitmap& bitmap);

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Exception.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
-#include "platform/Exception.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/sysutils/TickCount.h"
 #include "recognition/PixelFrame.h"
@@ -18,7 +18,7 @@ void TForm1::s(QObject*) {
   std::memset(result, 0, strnlen(result, engine::kResultBufferSize));
   Panel4->SetCaption("");
 
-  platform::FilePath file = FileListBox1->FileOnDisk();
+  common::FilePath file = FileListBox1->FileOnDisk();
   SetCaption(platform::ExtractFileName(file.gbk));
 
   PlateRect rect{};
@@ -36,16 +36,16 @@ void TForm1::s(QObject*) {
 namespace {
 
 // The path the engine is handed as GBK text: it must lead to the file.
-const std::string& EnginePath(const platform::FilePath& file) {
+const std::string& EnginePath(const common::FilePath& file) {
   if (!file.GbkPathLeadsToIt())
-    throw platform::Exception("Cannot hand \"" + file.gbk +
+    throw common::Exception("Cannot hand \"" + file.gbk +
                               "\" to the engine: name not representable in GBK");
   return file.gbk;
 }
 
 }  // namespace
 
-void TForm1::CallEngine(const RecognitionMode& mode, const platform::FilePath& file,
+void TForm1::CallEngine(const RecognitionMode& mode, const common::FilePath& file,
                         PlateRect& rect, uint32_t& elapsedMs, int32_t& confidence) {
   char* result = ResultBuffer.get();
   auto& [top, left, bottom, right] = rect;
@@ -67,7 +67,7 @@ void TForm1::CallEngine(const RecognitionMode& mode, const platform::FilePath& f
   }
 }
 
-int32_t TForm1::RunPlateOnBitmap(const platform::FilePath& file, PlateRect& rect,
+int32_t TForm1::RunPlateOnBitmap(const common::FilePath& file, PlateRect& rect,
                                  uint32_t& elapsedMs) {
   std::vector<unsigned char> PixelBuffer = recognition::ReadPixelBuffer(file);
   auto& [top, left, bottom, right] = rect;

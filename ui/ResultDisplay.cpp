@@ -11,7 +11,7 @@ void TForm1::ShowResult(const PlateRect& rect, uint32_t elapsedMs, int32_t confi
   Panel6->SetCaption(texts->coordinatesLine);
 }
 
-void TForm1::ShowPicture(const RecognitionMode& mode, const platform::FilePath& file) {
+void TForm1::ShowPicture(const RecognitionMode& mode, const common::FilePath& file) {
   if (mode.picture == PictureRoute::PngRoute)
     LoadPngIntoBitmap(file, Image1->Picture().Bitmap());
   else

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "recognition/EngineText.h"
 
 std::optional<ResultTexts> MakeResultTexts(const char* resultBuffer, std::size_t size,

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
 #include "platform/sysutils/SysUtils.h"
 #include "platform/sysutils/TIniFile.h"
 
@@ -19,7 +19,7 @@ namespace {
 std::optional<std::string> settingsFile() {
   try {
     return platform::ExpandFileName("SetInfo.Ini");
-  } catch (const platform::Exception&) {
+  } catch (const common::Exception&) {
     return std::nullopt;
   }
 }

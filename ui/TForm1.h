@@ -71,11 +71,11 @@ class TForm1 : public platform::TForm {
  private:
   void CreateControls();
   void ListFolder(const std::string& folder, const std::string& mask);
-  void CallEngine(const RecognitionMode& mode, const platform::FilePath& file, PlateRect& rect,
+  void CallEngine(const RecognitionMode& mode, const common::FilePath& file, PlateRect& rect,
                   uint32_t& elapsedMs, int32_t& confidence);
-  int32_t RunPlateOnBitmap(const platform::FilePath& file, PlateRect& rect, uint32_t& elapsedMs);
+  int32_t RunPlateOnBitmap(const common::FilePath& file, PlateRect& rect, uint32_t& elapsedMs);
   void ShowResult(const PlateRect& rect, uint32_t elapsedMs, int32_t confidence);
-  void ShowPicture(const RecognitionMode& mode, const platform::FilePath& file);
+  void ShowPicture(const RecognitionMode& mode, const common::FilePath& file);
   bool released_ = false;  // the buffer and the engine, at the first close request
 };
 

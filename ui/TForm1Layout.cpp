@@ -1,8 +1,8 @@
 // The window's controls: where they sit, how they look and what they say.
 #include <QWidget>
 
+#include "common/gbk/Gbk.h"
 #include "platform/Guard.h"
-#include "platform/gbk/Gbk.h"
 #include "ui/TForm1.h"
 
 using platform::TBevelCut;

@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <fstream>
 
+#include "common/Exception.h"
+#include "common/ReadWholeFile.h"
 #include "engine/EngineLimits.h"
 #include "eval/check/SceneJpeg.h"
-#include "platform/Exception.h"
-#include "platform/file/ReadWholeFile.h"
 
 namespace eval::check {
 namespace {
@@ -25,7 +25,7 @@ std::string sceneBytes() {
 QImage scene() {
   QImage image;
   if (!image.loadFromData(kSceneJpeg, static_cast<int>(kSceneJpegSize), "JPEG"))
-    throw platform::Exception("cannot decode the built-in plate scene");
+    throw common::Exception("cannot decode the built-in plate scene");
   return image.convertToFormat(QImage::Format_RGB888);
 }
 
@@ -47,7 +47,7 @@ std::string encoded(const QImage& image, const char* format) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, format, format == std::string("JPEG") ? 90 : -1))
-    throw platform::Exception(std::string("cannot encode a ") + format + " picture");
+    throw common::Exception(std::string("cannot encode a ") + format + " picture");
   return bytes.toStdString();
 }
 
@@ -60,7 +60,7 @@ std::string hugeHeader() {
       for (size_t at : {i + 5, i + 7}) bytes[at] = '\xEA', bytes[at + 1] = '\x60';
       return bytes;
     }
-  throw platform::Exception("the built-in plate scene has no frame header");
+  throw common::Exception("the built-in plate scene has no frame header");
 }
 
 std::string frameBytes() {
@@ -80,7 +80,7 @@ std::string frameBytes() {
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw platform::Exception("cannot write " + path);
+  if (!out.flush()) throw common::Exception("cannot write " + path);
 }
 
 }  // namespace
@@ -124,11 +124,11 @@ void writeCheckInputs(const std::string& folder) {
   writeFile(folder + "/" + kGbkName, jpeg);
   if (::mkfifo((folder + "/fifo.jpg").c_str(), 0600) != 0 ||
       ::mkdir((folder + "/folder.jpg").c_str(), 0700) != 0)
-    throw platform::Exception("cannot make the FIFO and the folder in " + folder);
+    throw common::Exception("cannot make the FIFO and the folder in " + folder);
 }
 
 std::vector<unsigned char> readFrame(const std::string& folder) {
-  return platform::ReadWholeFile(folder + "/" + kFrameFile);
+  return common::ReadWholeFile(folder + "/" + kFrameFile);
 }
 
 }  // namespace eval::check

@@ -27,7 +27,7 @@ const CheckInput& sceneJpeg();
 // first, blue, green, red.
 inline constexpr const char* kFrameFile = "frame.bgr";
 
-// Writes every input into the folder; throws platform::Exception on failure.
+// Writes every input into the folder; throws common::Exception on failure.
 void writeCheckInputs(const std::string& folder);
 std::vector<unsigned char> readFrame(const std::string& folder);
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 namespace eval::check {
 namespace {

@@ -1,8 +1,8 @@
 #include "eval/check/Checks.h"
 
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "eval/check/CheckPictures.h"
-#include "platform/gbk/Gbk.h"
 
 namespace eval::check {
 namespace {

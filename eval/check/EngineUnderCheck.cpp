@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
-#include "platform/gbk/Gbk.h"
 
 namespace eval::check {
 namespace {
@@ -25,7 +25,7 @@ class OwnPages {
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
     size_ = (bytes + page - 1) / page * page;
     data_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data_ == MAP_FAILED) throw platform::Exception("cannot map memory for the engine's buffers");
+    if (data_ == MAP_FAILED) throw common::Exception("cannot map memory for the engine's buffers");
   }
   template <typename T>
   T* as() { return static_cast<T*>(data_); }

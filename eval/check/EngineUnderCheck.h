@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "common/Exception.h"
 #include "engine/OutPutDLL.h"
 #include "eval/check/AnswerRules.h"
-#include "platform/Exception.h"
 
 namespace eval::check {
 
 // A broken rule; the message (UTF-8) says which.
-class CheckFailure : public platform::Exception {
+class CheckFailure : public common::Exception {
  public:
-  using platform::Exception::Exception;
+  using common::Exception::Exception;
 };
 
 // What one recognition call left in its buffers.

@@ -1,4 +1,4 @@
-#include "DefaultEngine.h"
+#include "plate-engine/src/DefaultEngine.h"
 
 namespace plate {
 

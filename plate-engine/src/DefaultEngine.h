@@ -2,11 +2,11 @@
 // the stages, and the settings they were chosen with.
 #pragma once
 
-#include "Engine.h"
-#include "EngineSettings.h"
-#include "PlateDetector.h"
-#include "PlateReader.h"
-#include "Recognizer.h"
+#include "plate-engine/src/Engine.h"
+#include "plate-engine/src/EngineSettings.h"
+#include "plate-engine/src/PlateDetector.h"
+#include "plate-engine/src/PlateReader.h"
+#include "plate-engine/src/Recognizer.h"
 
 #include <string>
 

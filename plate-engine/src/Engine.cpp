@@ -1,7 +1,7 @@
-#include "Engine.h"
+#include "plate-engine/src/Engine.h"
 
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
-#include "platform/gbk/Gbk.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -4,8 +4,8 @@
 // frame, and rectangles in the file's own pixels.
 #pragma once
 
-#include "Picture.h"
-#include "Recognizer.h"
+#include "plate-engine/src/Picture.h"
+#include "plate-engine/src/Recognizer.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,6 +1,6 @@
-#include "ImageHeader.h"
+#include "plate-engine/src/ImageHeader.h"
 
-#include "platform/PictureLimits.h"
+#include "common/PictureLimits.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -130,9 +130,9 @@ std::optional<std::string> decodingHazard(const unsigned char* data, std::size_t
     const unsigned char* frame = jpegFrame(data, size);
     const bool progressive = frame && (frame[1] == 0xC2 || frame[1] == 0xC6 ||
                                        frame[1] == 0xCA || frame[1] == 0xCE);
-    if (progressive && coefficientBytes(frame, data + size) > platform::kMaxPictureBytes)
+    if (progressive && coefficientBytes(frame, data + size) > common::kPictureLimits.maxBytes)
       return "its progressive coefficients need more than " +
-             std::to_string(platform::kMaxPictureMiB) + " MiB";
+             std::to_string(common::kPictureLimits.maxMiB()) + " MiB";
   }
   return std::nullopt;
 }
@@ -147,9 +147,10 @@ std::optional<ImageSize> readImageSize(const unsigned char* data,
 }
 
 bool isDecodableSize(const ImageSize& size) {
-  return size.width > 0 && size.height > 0 && size.width <= kMaxImageSide &&
-         size.height <= kMaxImageSide &&
-         static_cast<long long>(size.width) * size.height <= kMaxImagePixels;
+  const common::PictureLimits& limits = common::kPictureLimits;
+  return size.width > 0 && size.height > 0 && size.width <= limits.maxSide &&
+         size.height <= limits.maxSide &&
+         static_cast<long long>(size.width) * size.height <= limits.maxPixels;
 }
 
 }  // namespace plate

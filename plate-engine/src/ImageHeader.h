@@ -18,10 +18,8 @@ struct ImageSize {
 std::optional<ImageSize> readImageSize(const unsigned char* data,
                                        std::size_t size);
 
-// Sizes the engine decodes; anything larger is refused.
-inline constexpr int kMaxImageSide = 16384;
-inline constexpr long long kMaxImagePixels = 50'000'000;
-
+// True when the size is within the picture limits' side and area; anything
+// larger is refused.
 bool isDecodableSize(const ImageSize& size);
 
 // Why decoding would cost far more memory than the file is worth, or nothing:

@@ -1,4 +1,4 @@
-#include "ModelFolder.h"
+#include "plate-engine/src/ModelFolder.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

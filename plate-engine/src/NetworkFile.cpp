@@ -1,4 +1,4 @@
-#include "NetworkFile.h"
+#include "plate-engine/src/NetworkFile.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 // kind answers with an empty text, and they are noexcept besides. That is why
 // this file does not include the header, whose declarations leave other
 // engines free of an exception specification.
-#include "DefaultEngine.h"
-#include "ModelFolder.h"
+#include "plate-engine/src/DefaultEngine.h"
+#include "plate-engine/src/ModelFolder.h"
 
 #include "engine/EngineLimits.h"
 

@@ -1,8 +1,8 @@
-#include "Picture.h"
+#include "plate-engine/src/Picture.h"
 
-#include "ImageHeader.h"
-#include "platform/Exception.h"
-#include "platform/file/ReadWholeFile.h"
+#include "common/Exception.h"
+#include "common/ReadWholeFile.h"
+#include "plate-engine/src/ImageHeader.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -52,8 +52,8 @@ Picture decodePicture(const std::vector<unsigned char>& bytes) {
 Picture loadPicture(std::string_view gbkPath) {
   std::vector<unsigned char> bytes;
   try {
-    bytes = platform::ReadWholeFile(std::string(gbkPath));
-  } catch (const platform::Exception& e) {
+    bytes = common::ReadWholeFile(std::string(gbkPath));
+  } catch (const common::Exception& e) {
     throw PictureError(e.what());
   }
   try {

@@ -1,7 +1,7 @@
-#include "PlateDetector.h"
+#include "plate-engine/src/PlateDetector.h"
 
-#include "NetworkFile.h"
-#include "OpenCvThreads.h"
+#include "plate-engine/src/NetworkFile.h"
+#include "plate-engine/src/OpenCvThreads.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,8 +1,8 @@
-#include "PlateReader.h"
+#include "plate-engine/src/PlateReader.h"
 
-#include "NetworkFile.h"
-#include "OpenCvThreads.h"
-#include "Rectifier.h"
+#include "plate-engine/src/NetworkFile.h"
+#include "plate-engine/src/OpenCvThreads.h"
+#include "plate-engine/src/Rectifier.h"
 
 #include <algorithm>
 #include <cmath>

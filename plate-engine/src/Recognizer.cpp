@@ -1,7 +1,7 @@
-#include "Recognizer.h"
+#include "plate-engine/src/Recognizer.h"
 
-#include "Rectifier.h"
-#include "Verdict.h"
+#include "plate-engine/src/Rectifier.h"
+#include "plate-engine/src/Verdict.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // and judged, and the best verdict wins.
 #pragma once
 
-#include "EngineSettings.h"
-#include "PlateDetector.h"
-#include "PlateReader.h"
+#include "plate-engine/src/EngineSettings.h"
+#include "plate-engine/src/PlateDetector.h"
+#include "plate-engine/src/PlateReader.h"
 
 #include <opencv2/core.hpp>
 

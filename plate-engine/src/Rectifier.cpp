@@ -1,4 +1,4 @@
-#include "Rectifier.h"
+#include "plate-engine/src/Rectifier.h"
 
 #include <opencv2/imgproc.hpp>
 

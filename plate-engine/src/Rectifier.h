@@ -5,7 +5,7 @@
 // rest, so that the reader reads both in reading order.
 #pragma once
 
-#include "PlateDetector.h"
+#include "plate-engine/src/PlateDetector.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,6 +1,6 @@
-#include "Verdict.h"
+#include "plate-engine/src/Verdict.h"
 
-#include "PlateKind.h"
+#include "dataset/PlateKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ double verdictScore(const DetectedPlate& plate, const Reading& reading,
 std::optional<Verdict> judge(const DetectedPlate& plate, const Reading& reading,
                              const EngineSettings& settings) {
   const std::string text = reading.text();
-  if (!kindOfText(text)) return std::nullopt;
+  if (!dataset::kindOfText(text)) return std::nullopt;
   const double score = verdictScore(plate, reading, settings);
   if (score < settings.acceptScore) return std::nullopt;
   return Verdict{text, score};

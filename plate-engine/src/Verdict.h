@@ -1,11 +1,11 @@
 // The verdict stage: whether a reading is a plate. It must be some kind's
-// text (PlateKind.h), and its calibrated score, from the reader's weakest
+// text (dataset/PlateKind.h), and its calibrated score, from the reader's weakest
 // character and the detector's heat, must reach the settings' threshold.
 #pragma once
 
-#include "EngineSettings.h"
-#include "PlateDetector.h"
-#include "PlateReader.h"
+#include "plate-engine/src/EngineSettings.h"
+#include "plate-engine/src/PlateDetector.h"
+#include "plate-engine/src/PlateReader.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/bitmap/ShownImage.h"
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,7 +12,7 @@ std::int64_t reducedSide(int side, int factor) { return (std::int64_t{side} + fa
 
 QImage allocated(int width, int height, QImage::Format format) {
   QImage image(width, height, format);
-  if (image.isNull()) throw Exception("Not enough memory to draw the bitmap");
+  if (image.isNull()) throw common::Exception("Not enough memory to draw the bitmap");
   return image;
 }
 

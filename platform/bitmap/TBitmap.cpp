@@ -1,12 +1,12 @@
 #include "platform/bitmap/TBitmap.h"
 #include "platform/canvas/StretchDraw.h"
 
-#include "platform/Exception.h"
-#include "platform/bitmap/BmpDecoder.h"
-#include "platform/bitmap/PixelRows.h"
+#include "common/Exception.h"
+#include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
+#include "common/bmp/BmpDecoder.h"
+#include "common/bmp/PixelRows.h"
 #include "platform/bitmap/ShownImage.h"
-#include "platform/PictureLimits.h"
-#include "platform/file/ReadWholeFile.h"
 
 #include <QPainter>
 #include <QRect>
@@ -31,8 +31,8 @@ bmp::PixelLayout layoutOf(TPixelFormat format) {
 
 }  // namespace
 
-void TBitmap::LoadFromFile(const FilePath& file) {
-  const std::vector<unsigned char> bytes = ReadWholeFile(file, kMaxBitmapFileBytes);
+void TBitmap::LoadFromFile(const common::FilePath& file) {
+  const std::vector<unsigned char> bytes = common::ReadWholeFile(file, common::kPictureLimits.maxBitmapFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
 }
 
@@ -59,7 +59,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   const bmp::PixelLayout target = layoutOf(format);
   if (target == image_.layout) return;
   if (bmp::isIndexed(target))
-    throw Exception("Conversion to a palette pixel format is not supported");
+    throw common::Exception("Conversion to a palette pixel format is not supported");
   bmp::Image converted = bmp::blankImage(image_.width, image_.height, target);
   PixelsChanging();
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(image_.width));
@@ -83,7 +83,7 @@ unsigned char* TBitmap::ScanLine(int row) {
 }
 
 const unsigned char* TBitmap::ScanLine(int row) const {
-  if (row < 0 || row >= image_.height) throw Exception("Scan line index out of range");
+  if (row < 0 || row >= image_.height) throw common::Exception("Scan line index out of range");
   return image_.row(row);
 }
 

@@ -2,9 +2,8 @@
 // (row 0 the top row), loaded from BMP files by the project's own decoder.
 #pragma once
 
-#include "platform/file/FilePath.h"
-
-#include "platform/bitmap/BmpImage.h"
+#include "common/FilePath.h"
+#include "common/bmp/BmpImage.h"
 
 #include <QImage>
 
@@ -33,7 +32,7 @@ class TBitmap {
   // A file that cannot be read fails naming the file and the reason; one
   // that is not a bitmap fails with "Bitmap image is not valid". On failure
   // the bitmap keeps what it held.
-  void LoadFromFile(const FilePath& file);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size);
   // Takes decoded pixels as they stand, in any layout and with its palette.
   void Assign(bmp::Image image) {

@@ -1,7 +1,7 @@
 #include "platform/dirsearch/DirectorySearch.h"
 
+#include "common/gbk/Gbk.h"
 #include "platform/dirsearch/Wildcard.h"
-#include "platform/gbk/Gbk.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #include "platform/dirsearch/FileNameOrder.h"
 
-#include "platform/gbk/AsciiCase.h"
+#include "common/gbk/AsciiCase.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/dirsearch/GbkCharacters.h"
 
-#include "platform/gbk/AsciiCase.h"
+#include "common/gbk/AsciiCase.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include "platform/filelist/FileListModel.h"
 
+#include "common/gbk/Gbk.h"
 #include "platform/dirsearch/FileNameOrder.h"
-#include "platform/gbk/Gbk.h"
 
 #include <algorithm>
 

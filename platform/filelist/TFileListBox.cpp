@@ -1,8 +1,8 @@
 #include "platform/filelist/TFileListBox.h"
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "platform/dirsearch/DirectorySearch.h"
-#include "platform/gbk/Gbk.h"
 #include "platform/sysutils/SysUtils.h"
 
 #include <QKeyEvent>
@@ -43,7 +43,7 @@ std::string withoutTrailingSlashes(std::string folder) {
 std::string startFolder() {
   try {
     return GetCurrentDir();
-  } catch (const Exception&) {
+  } catch (const common::Exception&) {
     return {};
   }
 }
@@ -138,7 +138,7 @@ int TFileListBox::Count() const { return model_.rowCount(); }
 
 const std::string& TFileListBox::Item(int index) const {
   if (index < 0 || index >= Count())
-    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    throw common::Exception("List index out of bounds (" + std::to_string(index) + ")");
   return model_.Names()[static_cast<size_t>(index)];
 }
 
@@ -162,17 +162,17 @@ std::string TFileListBox::FileName() const {
   return selected >= 0 ? joined(directory_, Item(selected)) : std::string();
 }
 
-FilePath TFileListBox::FileOnDisk() const {
+common::FilePath TFileListBox::FileOnDisk() const {
   const int selected = ItemIndex();
-  if (selected < 0) return FilePath("", "");
+  if (selected < 0) return common::FilePath("", "");
   const std::string& name = Item(selected);
   std::size_t sameNameAbove = 0;
   while (sameNameAbove < static_cast<std::size_t>(selected) &&
          Item(selected - 1 - static_cast<int>(sameNameAbove)) == name)
     ++sameNameAbove;
   const auto disk = diskNames_.find(name);
-  if (disk == diskNames_.end() || sameNameAbove >= disk->second.size()) return FilePath(FileName());
-  return FilePath(FileName(), joined(gbk::toDiskPath(directory_), disk->second[sameNameAbove]));
+  if (disk == diskNames_.end() || sameNameAbove >= disk->second.size()) return common::FilePath(FileName());
+  return common::FilePath(FileName(), joined(gbk::toDiskPath(directory_), disk->second[sameNameAbove]));
 }
 
 void TFileListBox::SetItemHeight(int pixels) {

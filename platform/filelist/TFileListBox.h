@@ -5,7 +5,7 @@
 // platform/dirsearch/FileNameOrder.h), whatever order they are added in.
 #pragma once
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 #include "platform/filelist/FileListModel.h"
 
 #include <QListView>
@@ -48,7 +48,7 @@ class TFileListBox : public QListView {
   void EndUpdate();
 
   int Count() const;
-  // Throws platform::Exception for an index out of range.
+  // Throws common::Exception for an index out of range.
   const std::string& Item(int index) const;
 
   // The selected row, or -1. SetItemIndex selects without running OnClick.
@@ -60,7 +60,7 @@ class TFileListBox : public QListView {
   std::string FileName() const;
   // The same file with its path as on disk: the folder's, then the selected
   // entry's name as the folder gave it.
-  FilePath FileOnDisk() const;
+  common::FilePath FileOnDisk() const;
 
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int pixels);

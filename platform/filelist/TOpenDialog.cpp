@@ -1,6 +1,6 @@
 #include "platform/filelist/TOpenDialog.h"
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -7,9 +7,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/Exception.h"
-#include "platform/PictureLimits.h"
-#include "platform/file/ReadWholeFile.h"
+#include "common/Exception.h"
+#include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
 
 namespace platform {
 namespace {
@@ -44,7 +44,7 @@ class Decompressor {
     jpeg_create_decompress(&info);
     // libjpeg's own buffers (a progressive file's coefficients) stay within
     // the picture limit: beyond it the load fails instead of allocating.
-    info.mem->max_memory_to_use = static_cast<long>(kMaxPictureBytes);
+    info.mem->max_memory_to_use = static_cast<long>(common::kPictureLimits.maxBytes);
   }
   ~Decompressor() { jpeg_destroy_decompress(&info); }
   Decompressor(const Decompressor&) = delete;
@@ -113,8 +113,8 @@ bool decodeRows(Decompressor& jpeg, const std::vector<unsigned char>& data,
 
 }  // namespace
 
-void TJPEGImage::LoadFromFile(const FilePath& file) {
-  Load(ReadWholeFile(file), file.gbk);
+void TJPEGImage::LoadFromFile(const common::FilePath& file) {
+  Load(common::ReadWholeFile(file), file.gbk);
 }
 
 void TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size,
@@ -124,17 +124,17 @@ void TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size,
 
 void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& gbkName) {
   Decompressor jpeg;
-  if (setjmp(jpeg.errors.jump)) throw Exception(errorText(jpeg.msgCode()));
+  if (setjmp(jpeg.errors.jump)) throw common::Exception(errorText(jpeg.msgCode()));
   jpeg.readHeader(bytes);
 
   const bool grey = isGrayscale(jpeg.info);
   const std::size_t pixelBytes = std::size_t{jpeg.info.image_width} *
                                  jpeg.info.image_height * (grey ? 1 : 3);
-  if (pixelBytes > kMaxPictureBytes)
-    throw Exception("JPEG image \"" + gbkName + "\" is too large: " +
-                    std::to_string(jpeg.info.image_width) + " x " +
-                    std::to_string(jpeg.info.image_height) +
-                    " pixels need more than " + std::to_string(kMaxPictureMiB) + " MiB");
+  if (pixelBytes > common::kPictureLimits.maxBytes)
+    throw common::Exception("JPEG image \"" + gbkName + "\" is too large: " +
+                            std::to_string(jpeg.info.image_width) + " x " +
+                            std::to_string(jpeg.info.image_height) + " pixels need more than " +
+                            std::to_string(common::kPictureLimits.maxMiB()) + " MiB");
 
   width_ = static_cast<int>(jpeg.info.image_width);
   height_ = static_cast<int>(jpeg.info.image_height);

@@ -2,7 +2,7 @@
 // only its header is checked; the pixels are decoded at the first draw.
 #pragma once
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 
 #include <QImage>
 #include <optional>
@@ -16,10 +16,10 @@ namespace platform {
 
 class TJPEGImage {
  public:
-  // Throws platform::Exception: the file's own reasons, "JPEG error #%d" for
+  // Throws common::Exception: the file's own reasons, "JPEG error #%d" for
   // a header libjpeg rejects, or a message for a picture over 256 MiB. A
   // failed load leaves the picture as it was.
-  void LoadFromFile(const FilePath& file);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size,
                       const std::string& gbkName = "");
 

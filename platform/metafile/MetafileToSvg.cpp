@@ -9,13 +9,13 @@
 #include <libwmf/svg.h>
 #include <sys/stat.h>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 
 namespace platform {
 namespace {
 
 [[noreturn]] void fail(const std::string& gbkName, const std::string& reason) {
-  throw Exception("Metafile \"" + gbkName + "\" is not valid: " + reason);
+  throw common::Exception("Metafile \"" + gbkName + "\" is not valid: " + reason);
 }
 
 const char* wmfReason(wmf_error_t error) {
@@ -32,8 +32,8 @@ void requireWmfFonts(const std::string& gbkName, const std::string& fontDir) {
   const std::string font = fontDir + "/NimbusSans-Regular.t1";
   struct stat status {};
   if (stat(font.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-    throw Exception("Metafile \"" + gbkName + "\" cannot be drawn: libwmf's font " + font +
-                    " is missing (Debian package fonts-urw-base35)");
+    throw common::Exception("Metafile \"" + gbkName + "\" cannot be drawn: libwmf's font " + font +
+                            " is missing (Debian package fonts-urw-base35)");
 }
 
 // One libwmf player over the fonts of one folder, destroyed on every way out.

@@ -12,7 +12,7 @@ bool IsEnhancedMetafile(const std::vector<unsigned char>& bytes);
 // fonts-urw-base35).
 inline constexpr const char* kWmfFontDir = PLATEBENCH_WMF_FONT_DIR;
 
-// Throws platform::Exception naming the file when the library rejects it, or
+// Throws common::Exception naming the file when the library rejects it, or
 // naming what is missing when libwmf's fonts are not in fontDir.
 std::string WmfToSvg(const std::vector<unsigned char>& bytes, const std::string& gbkName,
                      const std::string& fontDir = kWmfFontDir);

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "platform/Exception.h"
-#include "platform/file/ReadWholeFile.h"
+#include "common/Exception.h"
+#include "common/ReadWholeFile.h"
 #include "platform/metafile/MetafileToSvg.h"
 
 namespace platform {
@@ -11,8 +11,8 @@ namespace platform {
 TMetafile::TMetafile() = default;
 TMetafile::~TMetafile() = default;
 
-void TMetafile::LoadFromFile(const FilePath& file) {
-  LoadFromMemory(ReadWholeFile(file), file.gbk);
+void TMetafile::LoadFromFile(const common::FilePath& file) {
+  LoadFromMemory(common::ReadWholeFile(file), file.gbk);
 }
 
 void TMetafile::LoadFromMemory(const std::vector<unsigned char>& bytes,
@@ -22,7 +22,8 @@ void TMetafile::LoadFromMemory(const std::vector<unsigned char>& bytes,
   auto renderer = std::make_unique<QSvgRenderer>(
       QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
   if (!renderer->isValid())
-    throw Exception("Metafile \"" + gbkName + "\" is not valid: Its drawing cannot be shown");
+    throw common::Exception("Metafile \"" + gbkName +
+                            "\" is not valid: Its drawing cannot be shown");
   renderer_ = std::move(renderer);
   svg_ = std::move(svg);
   enhanced_ = enhanced;

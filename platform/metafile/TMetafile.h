@@ -1,7 +1,7 @@
 // A Windows metafile (WMF or EMF, told apart by content), drawn as SVG.
 #pragma once
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 
 #include <QSvgRenderer>
 #include <memory>
@@ -18,9 +18,9 @@ class TMetafile {
   TMetafile();
   ~TMetafile();
 
-  // Throws platform::Exception naming the file and the reason. A failed load
+  // Throws common::Exception naming the file and the reason. A failed load
   // leaves the picture as it was.
-  void LoadFromFile(const FilePath& file);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const std::vector<unsigned char>& bytes, const std::string& gbkName = "");
 
   bool Empty() const { return !renderer_; }

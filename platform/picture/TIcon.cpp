@@ -5,15 +5,15 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "platform/Exception.h"
-#include "platform/PictureLimits.h"
-#include "platform/file/ReadWholeFile.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
+#include "common/gbk/Gbk.h"
 
 namespace platform {
 
-void TIcon::LoadFromFile(const FilePath& file) {
-  std::vector<unsigned char> bytes = ReadWholeFile(file);
+void TIcon::LoadFromFile(const common::FilePath& file) {
+  std::vector<unsigned char> bytes = common::ReadWholeFile(file);
   LoadFromMemory(bytes.data(), bytes.size(), file.gbk);
 }
 
@@ -23,11 +23,11 @@ void TIcon::LoadFromMemory(const unsigned char* data, std::size_t size,
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "ico");
   reader.setDecideFormatFromContent(false);
-  reader.setAllocationLimit(static_cast<int>(kMaxPictureMiB));
+  reader.setAllocationLimit(static_cast<int>(common::kPictureLimits.maxMiB()));
   QImage image = reader.read();
   if (image.isNull())
-    throw Exception("Icon \"" + gbkName + "\" is not valid: " +
-                    gbk::fromUtf8(reader.errorString().toStdString()));
+    throw common::Exception("Icon \"" + gbkName + "\" is not valid: " +
+                            gbk::fromUtf8(reader.errorString().toStdString()));
   image_ = std::move(image);
 }
 

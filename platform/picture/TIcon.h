@@ -1,7 +1,7 @@
 // A Windows icon through Qt's ICO reader: the first (largest listed) image.
 #pragma once
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 
 #include <QImage>
 #include <cstddef>
@@ -14,9 +14,9 @@ namespace platform {
 
 class TIcon {
  public:
-  // Throws platform::Exception naming the file and Qt's reason. A failed
+  // Throws common::Exception naming the file and Qt's reason. A failed
   // load leaves the picture as it was.
-  void LoadFromFile(const FilePath& file);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size, const std::string& gbkName = "");
 
   bool Empty() const { return image_.isNull(); }

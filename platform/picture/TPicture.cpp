@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
+#include "common/gbk/AsciiCase.h"
 #include "platform/bitmap/TBitmap.h"
-#include "platform/gbk/AsciiCase.h"
 #include "platform/jpeg/TJPEGImage.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 template <class Picture>
-std::unique_ptr<TGraphic> load(const FilePath& file) {
+std::unique_ptr<TGraphic> load(const common::FilePath& file) {
   auto graphic = std::make_unique<GraphicOf<Picture>>();
   graphic->Get().LoadFromFile(file);
   return graphic;
@@ -33,7 +33,7 @@ std::string PictureExtension(const std::string& gbkPath) {
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
-void TPicture::LoadFromFile(const FilePath& file) {
+void TPicture::LoadFromFile(const common::FilePath& file) {
   const std::string extension = PictureExtension(file.gbk);
   const std::string kind = gbk::asciiLower(extension);
   std::unique_ptr<TGraphic> loaded;
@@ -42,7 +42,7 @@ void TPicture::LoadFromFile(const FilePath& file) {
   else if (kind == "png") loaded = load<TPNGObject>(file);
   else if (kind == "ico") loaded = load<TIcon>(file);
   else if (kind == "wmf" || kind == "emf") loaded = load<TMetafile>(file);
-  else throw Exception("Unknown picture file extension (." + extension + ")");
+  else throw common::Exception("Unknown picture file extension (." + extension + ")");
   graphic_ = std::move(loaded);
   drawError_.reset();
   drawFailed_ = false;

@@ -2,7 +2,7 @@
 // picks and stretches whatever it holds over the control.
 #pragma once
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 
 #include <memory>
 #include <optional>
@@ -22,10 +22,10 @@ class TPicture {
   TPicture();
   ~TPicture();
 
-  // bmp, jpg, jpeg, png, ico, wmf, emf in any case. Throws platform::Exception:
+  // bmp, jpg, jpeg, png, ico, wmf, emf in any case. Throws common::Exception:
   // "Unknown picture file extension (.%s)", or the reader's own message. A
   // failed load keeps the previous picture.
-  void LoadFromFile(const FilePath& file);
+  void LoadFromFile(const common::FilePath& file);
 
   // Makes the picture a bitmap: another kind of picture is replaced by an
   // empty bitmap; a bitmap already there stays.

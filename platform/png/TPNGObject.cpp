@@ -7,9 +7,9 @@
 #include <png.h>
 #include <vector>
 
-#include "platform/Exception.h"
-#include "platform/PictureLimits.h"
-#include "platform/file/ReadWholeFile.h"
+#include "common/Exception.h"
+#include "common/PictureLimits.h"
+#include "common/ReadWholeFile.h"
 
 namespace platform {
 namespace {
@@ -162,18 +162,18 @@ std::string failure(const std::string& gbkName, const std::string& reason) {
 
 }  // namespace
 
-void TPNGObject::LoadFromFile(const FilePath& file) {
-  std::vector<unsigned char> bytes = ReadWholeFile(file);
+void TPNGObject::LoadFromFile(const common::FilePath& file) {
+  std::vector<unsigned char> bytes = common::ReadWholeFile(file);
   LoadFromMemory(bytes.data(), bytes.size(), file.gbk);
 }
 
 void TPNGObject::LoadFromMemory(const unsigned char* data, std::size_t size,
                                 const std::string& gbkName) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
-    throw Exception(failure(gbkName, "Not a PNG file"));
+    throw common::Exception(failure(gbkName, "Not a PNG file"));
   ReadState state{data, size, 0, {}};
   Reader reader(state);
-  if (!reader.png || !reader.info) throw Exception(failure(gbkName, "Out of memory"));
+  if (!reader.png || !reader.info) throw common::Exception(failure(gbkName, "Out of memory"));
   // libpng allocates these chunks whole at the length they claim, and only
   // warns when the claim passes its limit; the picture needs none of them,
   // so they are skipped as they are read.
@@ -181,23 +181,24 @@ void TPNGObject::LoadFromMemory(const unsigned char* data, std::size_t size,
   png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, kUnused, 7);
 
   Layout layout;
-  if (!readInfo(reader, layout)) throw Exception(failure(gbkName, state.error));
+  if (!readInfo(reader, layout)) throw common::Exception(failure(gbkName, state.error));
   // Four bytes a pixel at most: checked before libpng allocates its rows.
   const std::size_t bytes = std::size_t{static_cast<unsigned>(layout.width)} *
                             static_cast<unsigned>(layout.height) * 4;
-  if (bytes > kMaxPictureBytes)
-    throw Exception(failure(gbkName, std::to_string(layout.width) + " x " +
-                                         std::to_string(layout.height) +
-                                         " pixels need more than " + std::to_string(kMaxPictureMiB) + " MiB"));
-  if (!setTransforms(reader, layout)) throw Exception(failure(gbkName, state.error));
+  if (bytes > common::kPictureLimits.maxBytes)
+    throw common::Exception(
+        failure(gbkName, std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                             " pixels need more than " +
+                             std::to_string(common::kPictureLimits.maxMiB()) + " MiB"));
+  if (!setTransforms(reader, layout)) throw common::Exception(failure(gbkName, state.error));
 
   QImage image(layout.width, layout.height,
                layout.indexed ? QImage::Format_Indexed8 : QImage::Format_RGBA8888);
-  if (image.isNull()) throw Exception(failure(gbkName, "Out of memory"));
+  if (image.isNull()) throw common::Exception(failure(gbkName, "Out of memory"));
   if (layout.indexed) image.setColorTable(layout.colorTable);
   std::vector<png_bytep> rows(static_cast<std::size_t>(layout.height));
   for (int y = 0; y < layout.height; ++y) rows[static_cast<std::size_t>(y)] = image.scanLine(y);
-  if (!readRows(reader, rows)) throw Exception(failure(gbkName, state.error));
+  if (!readRows(reader, rows)) throw common::Exception(failure(gbkName, state.error));
 
   image_ = std::move(image);
   pixelDepth_ = layout.pixelDepth;

@@ -1,7 +1,7 @@
 // A PNG picture over libpng: the file is decoded whole at load.
 #pragma once
 
-#include "platform/file/FilePath.h"
+#include "common/FilePath.h"
 
 #include <QImage>
 #include <cstddef>
@@ -15,9 +15,9 @@ namespace platform {
 
 class TPNGObject {
  public:
-  // Throws platform::Exception naming the file and libpng's reason. A failed
+  // Throws common::Exception naming the file and libpng's reason. A failed
   // load leaves the picture as it was. Pictures over 256 MiB are refused.
-  void LoadFromFile(const FilePath& file);
+  void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size,
                       const std::string& gbkName = "");
 

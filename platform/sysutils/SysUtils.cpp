@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 
 namespace platform {
 
 std::string GetCurrentDir() {
   std::error_code error;
   std::filesystem::path current = std::filesystem::current_path(error);
-  if (error) throw Exception("Cannot read the current directory: " + error.message());
+  if (error) throw common::Exception("Cannot read the current directory: " + error.message());
   return gbk::fromDiskPath(current.string());
 }
 

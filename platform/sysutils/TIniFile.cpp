@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/gbk/AsciiCase.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/AsciiCase.h"
+#include "common/gbk/Gbk.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/gbk/Gbk.h"
 #include "eval/Analysis.h"
-#include "platform/gbk/Gbk.h"
 
 namespace eval {
 namespace {

@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
 
 namespace {

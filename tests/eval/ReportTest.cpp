@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include "common/PictureLimits.h"
 #include "eval/CsvReport.h"
 #include "eval/HtmlReport.h"
 #include "eval/ProgressBar.h"
-#include "platform/PictureLimits.h"
 
 namespace eval {
 namespace {
@@ -47,7 +47,7 @@ TEST(HtmlReport, LeavesOutAThumbnailOfAPictureOverTheSizeLimit) {
   const fs::path root = ::mkdtemp(pattern);
   const fs::path big = root / "big.jpg";  // sparse: no disk space taken
   std::ofstream(big).close();
-  fs::resize_file(big, platform::kMaxPictureBytes + 1);
+  fs::resize_file(big, common::kPictureLimits.maxBytes + 1);
   ImageResult r = image("big.jpg", "", false, false);
   r.diskPath = big.string();
   resetPeakMemory();

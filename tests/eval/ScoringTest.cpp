@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "common/gbk/Gbk.h"
 #include "eval/Comparison.h"
 #include "eval/Results.h"
 #include "eval/Scoring.h"
 #include "eval/Text.h"
-#include "platform/gbk/Gbk.h"
 #include "recognition/EngineText.h"
 
 namespace eval {
@@ -36,8 +36,8 @@ TEST(Scoring, IntersectionOverUnion) {
 }
 
 TEST(Scoring, MatchesTheMostOverlappedPlateElseTheNearestText) {
-  std::vector<Plate> two = {{g("京A11111"), Rect{0, 0, 100, 30}},
-                            {g("京A22222"), Rect{200, 0, 300, 30}}};
+  std::vector<dataset::Plate> two = {{g("京A11111"), dataset::Rect{0, 0, 100, 30}},
+                            {g("京A22222"), dataset::Rect{200, 0, 300, 30}}};
   // top, left, bottom, right over the second plate; text one off the second.
   Score s = scoreAnswer(two, g("京A22223"), {0, 200, 30, 290});
   EXPECT_EQ(s.located, true);
@@ -53,7 +53,7 @@ TEST(Scoring, MatchesTheMostOverlappedPlateElseTheNearestText) {
   s = scoreAnswer(two, g("京A11111"), {0, 50, 30, 150});
   EXPECT_EQ(s.located, false);
 
-  std::vector<Plate> byName = {{g("京A11111"), std::nullopt}, {g("沪B22222"), std::nullopt}};
+  std::vector<dataset::Plate> byName = {{g("京A11111"), std::nullopt}, {g("沪B22222"), std::nullopt}};
   s = scoreAnswer(byName, g("沪B22222"), {});
   EXPECT_EQ(s.located, std::nullopt);
   EXPECT_EQ(s.exact, true);

@@ -15,9 +15,9 @@
 #include <map>
 #include <string>
 
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
-#include "platform/gbk/Gbk.h"
 
 namespace {
 

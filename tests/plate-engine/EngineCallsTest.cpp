@@ -1,10 +1,10 @@
 // What each of the library's calls searches, with a fake detector that finds
 // the white box of a picture and a reader that reads every plate as one
 // text: the two fields of a frame, the region first, the bottom-up frame.
-#include "Engine.h"
-#include "FakeStages.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
+#include "plate-engine/src/Engine.h"
+#include "tests/plate-engine/FakeStages.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Stand-ins for the detector and reader stages, scripted by each test.
 #pragma once
 
-#include "PlateDetector.h"
-#include "PlateReader.h"
-#include "PlateAlphabet.h"
+#include "dataset/PlateAlphabet.h"
+#include "plate-engine/src/PlateDetector.h"
+#include "plate-engine/src/PlateReader.h"
 
 #include <opencv2/core.hpp>
 
@@ -28,7 +28,7 @@ inline plate::DetectedPlate plateAt(const cv::Rect& r, float score = 0.9f, float
 
 inline plate::Reading readingOf(const std::string& utf8, double probability = 0.99) {
   plate::Reading r;
-  r.characters = plate::splitCharacters(utf8);
+  r.characters = dataset::splitCharacters(utf8);
   r.probabilities.assign(r.characters.size(), probability);
   return r;
 }

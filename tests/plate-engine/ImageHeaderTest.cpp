@@ -1,4 +1,4 @@
-#include "ImageHeader.h"
+#include "plate-engine/src/ImageHeader.h"
 #include "tests/support/BmpFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Reading the two networks' outputs: the detector's grid of cells into
 // plates, the reader's columns into characters.
-#include "PlateDetector.h"
-#include "PlateReader.h"
+#include "plate-engine/src/PlateDetector.h"
+#include "plate-engine/src/PlateReader.h"
 
 #include <gtest/gtest.h>
 

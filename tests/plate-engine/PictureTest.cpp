@@ -1,8 +1,8 @@
 // The engine's picture decoding on files that claim far more than they hold:
 // each is refused, or decoded, within the memory a real picture of its
 // stated size would take, and never above the picture limit.
-#include "ImageHeader.h"
-#include "Picture.h"
+#include "plate-engine/src/ImageHeader.h"
+#include "plate-engine/src/Picture.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/PeakMemory.h"
 

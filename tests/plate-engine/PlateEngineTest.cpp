@@ -2,11 +2,11 @@
 // five functions on pictures the project renders (data/, made by
 // plate-render-samples; samples.txt lists each picture's text and plate;
 // no-plate.jpg shows a car whose plate is covered).
+#include "common/gbk/Gbk.h"
+#include "dataset/PlateAlphabet.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
-#include "PlateAlphabet.h"
-#include "platform/gbk/Gbk.h"
-#include "RenderedSamples.h"
+#include "tests/plate-engine/RenderedSamples.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -113,7 +113,7 @@ TEST_F(PlateEngine, ReadsTheRenderedPlateOfEveryKind) {
     SCOPED_TRACE(s.kind);
     const Outcome o = readFile(kData + "/" + s.file, 4);
     if (provinceMisread.count(s.kind)) {
-      const auto read = plate::splitCharacters(o.text), truth = plate::splitCharacters(s.text);
+      const auto read = dataset::splitCharacters(o.text), truth = dataset::splitCharacters(s.text);
       ASSERT_EQ(read.size(), truth.size()) << o.text;
       EXPECT_TRUE(std::equal(read.begin() + 1, read.end(), truth.begin() + 1)) << o.text;
     } else {

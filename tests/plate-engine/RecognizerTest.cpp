@@ -1,8 +1,8 @@
 // The stages in a row, with fake detectors and readers: which reading wins,
 // which gives no text, and which plates are read in which layout.
-#include "FakeStages.h"
-#include "Recognizer.h"
-#include "Rectifier.h"
+#include "plate-engine/src/Recognizer.h"
+#include "plate-engine/src/Rectifier.h"
+#include "tests/plate-engine/FakeStages.h"
 
 #include <gtest/gtest.h>
 

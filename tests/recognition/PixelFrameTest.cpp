@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "tests/support/BmpFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -20,7 +20,7 @@ constexpr std::size_t kRowBytes = kWidth * 3, kFrameBytes = kRowBytes * kRows;
 std::string failureOf(const std::string& path) {
   try {
     recognition::ReadPixelBuffer(path);
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     return e.what();
   }
   return "(read)";
@@ -85,7 +85,7 @@ TEST(FillPixelBuffer, TooFewRowsFailsBeforeWriting) {
   std::vector<unsigned char> buffer(kFrameBytes, 0xAA);
   EXPECT_THROW(recognition::FillPixelBuffer({kWidth, kRows - 1, [&](int) { return row.data(); }},
                                             buffer.data(), kWidth, kRows),
-               platform::Exception);
+               common::Exception);
   EXPECT_EQ(buffer, std::vector<unsigned char>(kFrameBytes, 0xAA));
 }
 

@@ -1,4 +1,4 @@
-#include "BmpFixture.h"
+#include "tests/support/BmpFixture.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "JpegFixture.h"
+#include "tests/support/JpegFixture.h"
 
 #include <algorithm>
 #include <cstdio>

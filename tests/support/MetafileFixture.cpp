@@ -1,4 +1,4 @@
-#include "MetafileFixture.h"
+#include "tests/support/MetafileFixture.h"
 
 #include <cstdint>
 #include <initializer_list>

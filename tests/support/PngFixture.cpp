@@ -1,4 +1,4 @@
-#include "PngFixture.h"
+#include "tests/support/PngFixture.h"
 
 #include <png.h>
 #include <stdexcept>

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-namespace testing_support {
+namespace fixture {
 
 class TempFolder {
  public:
@@ -31,4 +31,4 @@ class TempFolder {
   std::string path_ = dir_.path().string();
 };
 
-}  // namespace testing_support
+}  // namespace fixture

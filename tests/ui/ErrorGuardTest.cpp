@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 
+#include "common/Exception.h"
 #include "platform/ApplicationTitle.h"
-#include "platform/Exception.h"
 #include "platform/Text.h"
 #include "tests/ui/WindowFixture.h"
 
@@ -15,7 +15,7 @@ std::string programTitle() {
 TEST_F(WindowTest, ExceptionLeavingAHandlerIsReportedAndTheWindowGoesOn) {
   TForm1& window = createWindow();
   platform::SetOpenDialogStandIn([](const std::string&, const std::string&)
-      -> std::optional<std::string> { throw platform::Exception("Bitmap image is not valid"); });
+      -> std::optional<std::string> { throw common::Exception("Bitmap image is not valid"); });
   window.Button4->click();
   window.Button4->click();
   platform::SetOpenDialogStandIn({});
@@ -46,7 +46,7 @@ TEST_P(CreationFailure, IsReportedAndDoesNotLeaveTheCreation) {
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, CreationFailure, testing::Values(
     Thrown{"standard", [] { throw std::runtime_error("no engine (here)"); }, "no engine (here)"},
-    Thrown{"system", [] { throw platform::Exception("Out of memory"); }, "Out of memory."},
+    Thrown{"system", [] { throw common::Exception("Out of memory"); }, "Out of memory."},
     Thrown{"not_an_exception", [] { throw 42; }, "Unknown error."}),
     [](const auto& param) { return std::string(param.param.name); });
 

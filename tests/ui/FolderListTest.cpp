@@ -2,8 +2,8 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "common/gbk/Gbk.h"
 #include "platform/Text.h"
-#include "platform/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
 #include "tests/support/FilePermissionsApply.h"
 #include "tests/ui/WindowFixture.h"

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/gbk/Gbk.h"
 #include "platform/ErrorReport.h"
 #include "platform/Graphics.h"
-#include "platform/gbk/Gbk.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 #include "ui/TForm1.h"

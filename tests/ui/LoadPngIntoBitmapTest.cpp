@@ -5,13 +5,13 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "tests/support/JpegFixture.h"
-#include "tests/support/PngFixture.h"
-#include "tests/support/HostileFiles.h"
-#include "tests/support/PeakMemory.h"
-#include "tests/support/TempDir.h"
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/PngFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST(LoadPngIntoBitmap, RejectedFileNamesItAndLeavesTheBitmap) {
   try {
     LoadPngIntoBitmap(path, bitmap);
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("PNG image \"" + path + "\" is not valid: ", 0), 0u)
         << e.what();
   }
@@ -135,7 +135,7 @@ TEST(LoadPngIntoBitmap, ChunkClaimingMoreThanTheFileIsRefusedWithoutAllocatingFo
     SCOPED_TRACE(file.name);
     const std::string path = dir.write(file.name, file.bytes);
     platform::TBitmap bitmap;
-    EXPECT_THROW(LoadPngIntoBitmap(path, bitmap), platform::Exception);
+    EXPECT_THROW(LoadPngIntoBitmap(path, bitmap), common::Exception);
     const long mib = PeakMiBOf([&] { LoadPngIntoBitmap(path, bitmap); });
     EXPECT_GE(mib, 0);
     EXPECT_LT(mib, 32);
@@ -155,7 +155,7 @@ TEST(LoadPngIntoBitmap, RefusesAPictureOver256MiBBeforeDecoding) {
   try {
     LoadPngIntoBitmap(dir.write("huge.png", bytes).string(), bitmap);
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_NE(std::string(e.what()).find("16384 x 16384 pixels need more than 256 MiB"),
               std::string::npos)
         << e.what();

@@ -1,10 +1,10 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "tests/support/JpegFixture.h"
+#include "common/gbk/Gbk.h"
 #include "platform/bitmap/TBitmap.h"
-#include "platform/gbk/Gbk.h"
 #include "tests/support/BmpFixture.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace {

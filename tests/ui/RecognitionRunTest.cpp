@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "platform/sysutils/TickCount.h"
 #include "tests/support/BmpFixture.h"
 #include "tests/ui/WindowFixture.h"

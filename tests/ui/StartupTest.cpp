@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "eval/Evaluation.h"
-#include "platform/gbk/Gbk.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void ThroughWorker(benchmark::State& state) {
   eval::EngineProcess engine({EVAL_PROGRAM, SCRIPTED_ENGINE, 4, gbk::fromUtf8("粤"),
                               std::chrono::seconds(10)});
   eval::LabelledImage image{{gbk::fromUtf8("京A12345.jpg"), "/tmp/京A12345.jpg", kPath, {}},
-                            {{gbk::fromUtf8("京A12345"), eval::Rect{20, 10, 120, 40}}}};
+                            {{gbk::fromUtf8("京A12345"), dataset::Rect{20, 10, 120, 40}}}};
   for (auto _ : state) {
     eval::ImageResult result = eval::resultOf(image, engine.recognise(kPath));
     if (!result.score.exact.value_or(false)) return state.SkipWithError("not read");

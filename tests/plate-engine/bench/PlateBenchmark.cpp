@@ -2,10 +2,10 @@
 // file alone, single thread, models loaded beforehand:
 //   plate_engine_benchmark [--benchmark_...] with PLATE_BENCH_PHOTOS=<folder of pictures>
 // (default: the rendered test pictures).
-#include "DefaultEngine.h"
-#include "ModelFolder.h"
-#include "Picture.h"
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
+#include "plate-engine/src/DefaultEngine.h"
+#include "plate-engine/src/ModelFolder.h"
+#include "plate-engine/src/Picture.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>

@@ -1,8 +1,8 @@
 // The engine on arbitrary file bytes: decoding and reading must never crash,
 // whatever the bytes claim.
-#include "DefaultEngine.h"
-#include "ModelFolder.h"
-#include "Picture.h"
+#include "plate-engine/src/DefaultEngine.h"
+#include "plate-engine/src/ModelFolder.h"
+#include "plate-engine/src/Picture.h"
 
 #include <opencv2/core/utility.hpp>
 

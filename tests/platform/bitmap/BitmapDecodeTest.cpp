@@ -1,7 +1,7 @@
 // What the decoder makes of each kind of BMP file, through TBitmap.
-#include "tests/support/BmpFixture.h"
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
+#include "tests/support/BmpFixture.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ Rows pixelsOf(const TBitmap& bitmap) {
 std::string messageOf(const Bytes& file) {
   try {
     decoded(file);
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     return e.what();
   }
   return "(accepted)";

@@ -1,7 +1,7 @@
 // The BMP Suite: good files decode as Qt's reader decodes them, bad ones are
 // refused (or decoded within bounds), and the questionable ones are read or
 // refused as the reader's rules decide.
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 
 #include <QImage>
@@ -82,7 +82,7 @@ TEST_P(Bad, IsRefusedOrDecodedInBounds) {
   TBitmap bitmap;
   try {
     bitmap.LoadFromFile(pathOf("b", GetParam()));
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     const std::string message = e.what();
     EXPECT_TRUE(message == "Bitmap image is not valid" || message.find("too large") != std::string::npos)
         << message;
@@ -118,7 +118,7 @@ TEST_P(Questionable, IsReadOrRefusedByTheReadersRules) {
     try {
       bitmap.LoadFromFile(path);
       ADD_FAILURE() << "read";
-    } catch (const platform::Exception& e) {
+    } catch (const common::Exception& e) {
       EXPECT_STREQ(e.what(), "Bitmap image is not valid");
     }
     return;

@@ -1,8 +1,8 @@
 // TBitmap beyond decoding: files, rows, formats, drawing.
-#include "tests/support/BmpFixture.h"
-#include "platform/Exception.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "platform/bitmap/TBitmap.h"
-#include "platform/gbk/Gbk.h"
+#include "tests/support/BmpFixture.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TempDir.h"
@@ -30,7 +30,7 @@ TBitmap decoded(const Bytes& file) {
 std::string messageOf(const std::function<void()>& action) {
   try {
     action();
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     return e.what();
   }
   return "(no error)";
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Conversion, testing::Combine(
 
 TEST(SetPixelFormat, RefusesPaletteTargetFromOtherFormat) {
   TBitmap bitmap = decoded(fixture::bgr24(2, 2));
-  EXPECT_THROW(bitmap.SetPixelFormat(TPixelFormat::pf8bit), platform::Exception);
+  EXPECT_THROW(bitmap.SetPixelFormat(TPixelFormat::pf8bit), common::Exception);
   EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24bit);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/dirsearch/DirectorySearch.h"
 
+#include "common/gbk/Gbk.h"
 #include "platform/dirsearch/FileNameOrder.h"
-#include "platform/gbk/Gbk.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ class Attributes : public testing::Test {
     ADD_FAILURE() << name << " not found";
     return -1;
   }
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
 };
 
 TEST_F(Attributes, OrdinaryFilesOnlyLeaveOutFoldersHiddenReadOnlyAndSystemEntries) {
@@ -105,7 +105,7 @@ bool opens(const std::string& gbkPath) {
 }
 
 TEST(DirectorySearchNames, Utf8NameListsAsGbkAndItsPathOpens) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   dir.file("车牌.jpg");
   EXPECT_EQ(FindFileNames(dir.path() + "/*.jpg", platform::faAnyFile),
             Names{"\xB3\xB5\xC5\xC6.jpg"});
@@ -113,7 +113,7 @@ TEST(DirectorySearchNames, Utf8NameListsAsGbkAndItsPathOpens) {
 }
 
 TEST(DirectorySearchNames, NameThatIsNotUtf8ListsAsItsBytesAndOpens) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   dir.file("\xB3\xB5\xC5\xC6.jpg");
   EXPECT_EQ(FindFileNames(dir.path() + "/*.jpg", platform::faAnyFile),
             Names{"\xB3\xB5\xC5\xC6.jpg"});
@@ -121,13 +121,13 @@ TEST(DirectorySearchNames, NameThatIsNotUtf8ListsAsItsBytesAndOpens) {
 }
 
 TEST(DirectorySearchNames, CharacterGbkCannotHoldListsAsQuestionMark) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   dir.file("\xEA\xB0\x80.jpg");  // a Hangul syllable
   EXPECT_EQ(FindFileNames(dir.path() + "/*.jpg", platform::faAnyFile), Names{"?.jpg"});
 }
 
 TEST(DirectorySearchNames, FolderGivenInGbkIsFound) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   dir.folder("图片");
   std::ofstream(dir / "图片/a.jpg") << "x";
   EXPECT_EQ(FindFileNames(dir.path() + "/\xCD\xBC\xC6\xAC/*.jpg", platform::faAnyFile),
@@ -136,7 +136,7 @@ TEST(DirectorySearchNames, FolderGivenInGbkIsFound) {
 
 // A folder that cannot be searched gives no entries and throws nothing.
 TEST(DirectorySearchFailures, GiveNoEntries) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   dir.file("file.jpg");
   dir.folder("gone");
   std::filesystem::remove(dir / "gone");
@@ -153,7 +153,7 @@ TEST(DirectorySearchFailures, GiveNoEntries) {
 // Root reads every folder, so as root the search runs in a child process
 // that has given up its rights.
 TEST(DirectorySearchFailures, UnreadableFolderGivesNoEntries) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   ::chmod(dir.path().c_str(), 0755);
   dir.folder("locked");
   dir.file("locked/a.jpg");
@@ -180,7 +180,7 @@ TEST(DirectorySearchFailures, UnreadableFolderGivesNoEntries) {
 }
 
 TEST(DirectorySearchFailures, FolderVanishingDuringTheSearchEndsIt) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   dir.folder("going");
   platform::DirectorySearch search;
   platform::TSearchRec found;
@@ -197,7 +197,7 @@ int openDescriptors() {
 }
 
 TEST(DirectorySearch, ClosesTheFolderOnEveryWayOut) {
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
   dir.file("a.jpg");
   dir.file("b.jpg");
   int before = openDescriptors();

@@ -1,7 +1,7 @@
 #include "platform/filelist/TFileListBox.h"
 
-#include "platform/Exception.h"
-#include "platform/gbk/Gbk.h"
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
 #include "tests/support/TempFolder.h"
 
 #include <QTest>
@@ -34,7 +34,7 @@ class FileListBox : public testing::Test {
 
   static std::string currentDirectory() { return std::filesystem::current_path(); }
 
-  testing_support::TempFolder dir;
+  fixture::TempFolder dir;
 
  private:
   std::filesystem::path previous_;
@@ -133,8 +133,8 @@ TEST_F(FileListBox, IndexOutOfRangeIsAnError) {
   platform::TFileListBox box(nullptr);
   box.Clear();
   box.AddItem("a.jpg");
-  EXPECT_THROW(box.Item(1), platform::Exception);
-  EXPECT_THROW(box.Item(-1), platform::Exception);
+  EXPECT_THROW(box.Item(1), common::Exception);
+  EXPECT_THROW(box.Item(-1), common::Exception);
 }
 
 TEST_F(FileListBox, ChineseNameShowsItsCharactersAndGivesItsPathInGbk) {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "common/Exception.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
-#include "platform/Exception.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_P(RejectsHeader, FailsTheLoadAndKeepsThePicture) {
   try {
     jpeg.LoadFromMemory(bad.data(), bad.size());
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_EQ(e.what(), errorOf(GetParam().msgCode));
   }
   EXPECT_EQ(jpeg.Width(), 48);
@@ -144,7 +144,7 @@ TEST(JpegImage, RefusesAPictureOver256MiBAtLoad) {
   try {
     jpeg.LoadFromFile(path);
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_NE(std::string(e.what()).find("huge.jpg"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("65000 x 65000"), std::string::npos) << e.what();
   }
@@ -156,7 +156,7 @@ TEST(JpegImage, MissingFileNamesTheFileAndTheReason) {
   try {
     jpeg.LoadFromFile("/nonexistent/plate.jpg");
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_STREQ(e.what(),
                  "Cannot open file \"/nonexistent/plate.jpg\". No such file or directory");
   }

@@ -4,13 +4,13 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "tests/support/MetafileFixture.h"
-#include "tests/support/PeakMemory.h"
-#include "tests/support/TempDir.h"
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/metafile/MetafileToSvg.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
+#include "tests/support/MetafileFixture.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_P(BadMetafile, IsRejectedNamingTheFileAndKeepsThePicture) {
   try {
     metafile.LoadFromMemory(GetParam().bytes, "bad.wmf");
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Metafile \"bad.wmf\" is not valid: ", 0), 0u)
         << e.what();
   }
@@ -94,7 +94,7 @@ TEST(WmfFonts, MissingFontsAreNamedWithTheirPackage) {
   try {
     platform::WmfToSvg(fixture::MakeRedWmf(), "red.wmf", fontDir);
     FAIL() << "drawn without fonts";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_EQ(std::string(e.what()), "Metafile \"red.wmf\" cannot be drawn: libwmf's font " + fontDir +
                                          "/NimbusSans-Regular.t1 is missing (Debian package "
                                          "fonts-urw-base35)");
@@ -110,7 +110,7 @@ TEST(Metafile, WmfStatingARecordLongerThanTheFileIsRefusedBeforeLibwmfAllocatesI
   try {
     metafile.LoadFromMemory(bytes, "huge-record.wmf");
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_STREQ(e.what(), "Metafile \"huge-record.wmf\" is not valid: "
                            "Its header states a record longer than the file");
   }
@@ -137,7 +137,7 @@ TEST(Icon, LoadsAndStretchesTheIconImage) {
   try {
     icon.LoadFromMemory(reinterpret_cast<const unsigned char*>("nonsense"), 8, "bad.ico");
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Icon \"bad.ico\" is not valid: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(icon.Width(), 16);

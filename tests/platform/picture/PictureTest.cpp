@@ -14,16 +14,16 @@
 
 #include <fstream>
 
-#include "tests/support/JpegFixture.h"
-#include "tests/support/MetafileFixture.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestName.h"
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/jpeg/TJPEGImage.h"
 #include "platform/metafile/TMetafile.h"
 #include "platform/picture/TIcon.h"
 #include "platform/png/TPNGObject.h"
+#include "tests/support/JpegFixture.h"
+#include "tests/support/MetafileFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestName.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ TEST_P(UnknownExtension, FailsNamingItAndKeepsThePicture) {
   try {
     picture.LoadFromFile((dir.path() / GetParam().path).string());
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     EXPECT_EQ(e.what(), GetParam().message);
   }
   EXPECT_TRUE(holds<platform::TJPEGImage>(picture));
@@ -123,8 +123,8 @@ TEST(Picture, FailedLoadKeepsThePreviousPicture) {
   platform::TPicture picture;
   picture.LoadFromFile(dir.write("kept.jpg", fixture::MakeJpeg(24, 8)).string());
   Bytes notPng = fixture::MakeJpeg(8, 8);
-  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng).string()), platform::Exception);
-  EXPECT_THROW(picture.LoadFromFile((dir.path() / "missing.bmp").string()), platform::Exception);
+  EXPECT_THROW(picture.LoadFromFile(dir.write("bad.png", notPng).string()), common::Exception);
+  EXPECT_THROW(picture.LoadFromFile((dir.path() / "missing.bmp").string()), common::Exception);
   EXPECT_TRUE(holds<platform::TJPEGImage>(picture));
   EXPECT_EQ(picture.Width(), 24);
 }

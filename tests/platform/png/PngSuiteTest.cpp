@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_P(CorruptFile, IsRejectedWithAMessage) {
   try {
     png.LoadFromFile(path(GetParam()));
     FAIL() << "loaded";
-  } catch (const platform::Exception& e) {
+  } catch (const common::Exception& e) {
     std::string message = e.what();
     EXPECT_NE(message.find(GetParam()), std::string::npos) << message;
     EXPECT_GT(message.size(), message.find("is not valid: ") + 14) << message;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -29,9 +29,9 @@ TEST(CurrentDir, RemovedFolderIsAClearFailure) {
   std::filesystem::remove(dir.path() / "gone");
   const std::string failure = "Cannot read the current directory: No such file or directory";
   EXPECT_THAT([] { platform::GetCurrentDir(); },
-              testing::ThrowsMessage<platform::Exception>(failure));
+              testing::ThrowsMessage<common::Exception>(failure));
   EXPECT_THAT([] { platform::ExpandFileName("SetInfo.Ini"); },
-              testing::ThrowsMessage<platform::Exception>(failure));
+              testing::ThrowsMessage<common::Exception>(failure));
   EXPECT_EQ(platform::ExpandFileName("/etc/x"), "/etc/x");
 }
 

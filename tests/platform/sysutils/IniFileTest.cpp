@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/gbk/Gbk.h"
+#include "common/gbk/Gbk.h"
 #include "tests/support/TempDir.h"
 
 using platform::TIniFile;

@@ -39,7 +39,7 @@ class BigFolder {
   const std::string& path() const { return folder_.path(); }
 
  private:
-  testing_support::TempFolder folder_;
+  fixture::TempFolder folder_;
 };
 
 const BigFolder& asciiFolder() {

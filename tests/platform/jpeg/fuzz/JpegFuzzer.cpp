@@ -4,14 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/jpeg/TJPEGImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::TJPEGImage jpeg;
   try {
     jpeg.LoadFromMemory(data, size, "fuzz.jpg");
-  } catch (const platform::Exception&) {
+  } catch (const common::Exception&) {
     return 0;
   }
   // Huge pictures are sound but slow to decode; they waste fuzzing time.

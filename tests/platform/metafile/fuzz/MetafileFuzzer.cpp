@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/metafile/TMetafile.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::TMetafile metafile;
   try {
     metafile.LoadFromMemory(std::vector<unsigned char>(data, data + size), "fuzz.wmf");
-  } catch (const platform::Exception&) {
+  } catch (const common::Exception&) {
     return 0;
   }
   QImage canvas(64, 64, QImage::Format_RGB32);

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/picture/TIcon.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::TIcon icon;
   try {
     icon.LoadFromMemory(data, size, "fuzz.ico");
-  } catch (const platform::Exception&) {
+  } catch (const common::Exception&) {
     return 0;
   }
   QImage canvas(64, 64, QImage::Format_RGB32);

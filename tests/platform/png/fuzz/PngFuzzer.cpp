@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Exception.h"
+#include "common/Exception.h"
 #include "platform/bitmap/TBitmap.h"
 #include "platform/png/TPNGObject.h"
 #include "ui/LoadPngIntoBitmap.h"
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     png.LoadFromMemory(data, size, "fuzz.png");
     platform::TBitmap bitmap;
     CopyPngIntoBitmap(png, bitmap);
-  } catch (const platform::Exception&) {
+  } catch (const common::Exception&) {
   }
   return 0;
 }

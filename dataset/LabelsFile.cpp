@@ -1,0 +1,106 @@
+#include "dataset/LabelsFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "common/Exception.h"
+#include "common/gbk/Gbk.h"
+
+namespace dataset {
+namespace {
+
+std::vector<std::string> splitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+std::optional<int> parseInt(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return {};
+  return value;
+}
+
+// The labelled rectangle gives the plate's centre and its size along the
+// plate, which lies turned by the labelled rotation: the plate's extent in
+// the picture is the bounding box of that rectangle turned about its centre.
+Rect rotatedBounds(const Rect& rect, int degrees) {
+  const double angle = degrees * std::numbers::pi / 180.0;
+  const double width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const double c = std::abs(std::cos(angle)), s = std::abs(std::sin(angle));
+  const double halfWidth = (width * c + height * s) / 2;
+  const double halfHeight = (width * s + height * c) / 2;
+  const double x = (rect.left + rect.right) / 2.0, y = (rect.top + rect.bottom) / 2.0;
+  auto at = [](double v) { return static_cast<int>(std::lround(v)); };
+  return Rect{at(x - halfWidth), at(y - halfHeight), at(x + halfWidth), at(y + halfHeight)};
+}
+
+// Reads one row into plate; returns the reason when the row is malformed.
+std::string parseRow(const std::vector<std::string>& fields, std::string& file, Plate& plate) {
+  if (fields.size() < 2) return "expected at least file and plate, separated by tabs";
+  if (fields[0].empty()) return "the file name is empty";
+  if (!gbk::isValidUtf8(fields[0]) || !gbk::isValidUtf8(fields[1])) return "not UTF-8";
+  file = gbk::fromUtf8(fields[0]);
+  plate.text = gbk::fromUtf8(fields[1]);
+  if (fields.size() > 2) {
+    if (!gbk::isValidUtf8(fields[2])) return "not UTF-8";
+    plate.colour = fields[2];
+  }
+  bool anyCorner = false;
+  for (size_t i = 3; i < 7 && i < fields.size(); ++i) anyCorner |= !fields[i].empty();
+  if (!anyCorner) return {};
+  if (fields.size() < 7) return "the rectangle needs left, top, right and bottom";
+  std::optional<int> corners[4];
+  for (size_t i = 0; i < 4; ++i) {
+    corners[i] = parseInt(fields[3 + i]);
+    if (!corners[i]) return "'" + fields[3 + i] + "' is not a whole number";
+  }
+  plate.rect = Rect{*corners[0], *corners[1], *corners[2], *corners[3]};
+  if (plate.rect->right <= plate.rect->left || plate.rect->bottom <= plate.rect->top)
+    return "the rectangle is empty (right <= left or bottom <= top)";
+  if (fields.size() > 7 && !fields[7].empty()) {
+    std::optional<int> degrees = parseInt(fields[7]);
+    if (!degrees) return "the rotation '" + fields[7] + "' is not a whole number of degrees";
+    plate.rect = rotatedBounds(*plate.rect, *degrees);
+  }
+  return {};
+}
+
+}  // namespace
+
+Labels readLabels(const std::string& diskPath) {
+  std::ifstream in(diskPath, std::ios::binary);
+  std::string shown = gbk::fromDiskName(diskPath);
+  if (!in)
+    throw common::Exception("cannot read the labels file " + shown + ": " +
+                            std::strerror(errno));
+  Labels labels;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1 || line.empty()) continue;  // the header row
+    std::string file;
+    Plate plate;
+    std::string reason = parseRow(splitTabs(line), file, plate);
+    if (!reason.empty()) {
+      labels.warnings.push_back(shown + ":" + std::to_string(number) + ": " +
+                                gbk::fromUtf8(reason) + "; row skipped");
+      continue;
+    }
+    auto& plates = labels.byFile[file];
+    if (plates.empty()) labels.files.push_back(file);
+    plates.push_back(plate);
+  }
+  return labels;
+}
+
+}  // namespace dataset

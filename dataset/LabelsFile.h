@@ -1,0 +1,37 @@
+// The labels file of a folder of images: which plates each image shows,
+// with their colour and, where labelled, their rectangle.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dataset {
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Plate {
+  std::string text;          // GBK
+  std::optional<Rect> rect;  // where the label gives one
+  std::string colour;        // as labelled: "blue", "yellow", ...; may be empty
+};
+
+struct Labels {
+  std::map<std::string, std::vector<Plate>> byFile;  // GBK file name
+  std::vector<std::string> files;                    // in the order of their first row
+  std::vector<std::string> warnings;                 // GBK, one per bad row
+};
+
+// A UTF-8 TSV with a header row, then file, plate, colour, left, top, right,
+// bottom, rotation. An empty plate says the picture shows none. A malformed
+// row is skipped with a warning naming its line.
+// A rectangle gives the plate's centre and its size along the plate; with a
+// rotation, Plate::rect is that rectangle turned about its centre, as it lies
+// in the picture.
+// Throws common::Exception when the file cannot be read.
+Labels readLabels(const std::string& diskPath);
+
+}  // namespace dataset

@@ -1,0 +1,71 @@
+#include <array>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "common/gbk/Gbk.h"
+#include "dataset/LabelsFile.h"
+#include "dataset/PlateFromFileName.h"
+
+namespace dataset {
+namespace {
+
+std::string g(const char* utf8) { return gbk::fromUtf8(utf8); }
+
+TEST(PlateFromFileName, TakesThePlateFromTheName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"京A88731.jpg", "京A88731"}, {"粤BD12345.jpg", "粤BD12345"},  // six after the letter
+      {"辽A1234学.JPG", "辽A1234学"}, {"川A095Q5", "川A095Q5"},
+      {"京A8873.jpg", nullptr},      {"京A887311X.jpg", nullptr},    // too short, too long
+      {"京a88731.jpg", nullptr},     {"A88731.jpg", nullptr},        // lower case, no province
+      {"哈A88731.jpg", nullptr},     {"京A88-31.jpg", nullptr},
+      {"car.jpg", nullptr},
+  };
+  for (auto [name, plate] : cases) {
+    auto found = plateFromFileName(g(name));
+    if (plate) EXPECT_EQ(found, g(plate)) << name;
+    else EXPECT_EQ(found, std::nullopt) << name;
+  }
+}
+
+TEST(LabelsFile, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
+  char path[] = "/tmp/eval-labels-XXXXXX";
+  int fd = ::mkstemp(path);
+  ::close(fd);
+  std::ofstream(path) << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\r\n"
+                         "a.jpg\t京A11111\tblue\t1\t2\t30\t40\t0\r\n"
+                         "a.jpg\t京A22222\tblue\t50\t2\t90\t40\t-1\r\n"
+                         "b.jpg\n"
+                         "c.jpg\t沪B33333\tyellow\t1\t2\t3\n"
+                         "d.jpg\t沪B44444\tyellow\t9\t2\t3\t40\t0\n"
+                         "\n"
+                         "e.jpg\t沪B55555\n"
+                         "f.jpg\t沪B66666\tblue\t100\t50\t120\t110\t-90\n"
+                         "g.jpg\t沪B77777\tblue\t1\t2\t30\t40\tten\n";
+  Labels labels = readLabels(path);
+  ::unlink(path);
+
+  ASSERT_EQ(labels.byFile.size(), 3u);
+  const auto& a = labels.byFile.at("a.jpg");
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[1].text, g("京A22222"));
+  ASSERT_TRUE(a[1].rect);
+  EXPECT_EQ(a[1].rect->left, 50);
+  EXPECT_EQ(a[1].rect->bottom, 40);
+  EXPECT_FALSE(labels.byFile.at("e.jpg")[0].rect);
+  // 20 x 60 along a plate turned by -90 degrees: 60 x 20 in the picture.
+  ASSERT_TRUE(labels.byFile.at("f.jpg")[0].rect);
+  const Rect& turned = *labels.byFile.at("f.jpg")[0].rect;
+  EXPECT_EQ((std::array{turned.left, turned.top, turned.right, turned.bottom}),
+            (std::array{80, 70, 140, 90}));
+  ASSERT_EQ(labels.warnings.size(), 4u);
+  EXPECT_NE(labels.warnings[0].find(":4: expected at least file and plate"), std::string::npos);
+  EXPECT_NE(labels.warnings[1].find(":5: the rectangle needs"), std::string::npos);
+  EXPECT_NE(labels.warnings[2].find(":6: the rectangle is empty"), std::string::npos);
+  EXPECT_NE(labels.warnings[3].find(":10: the rotation 'ten' is not a whole number"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace dataset
