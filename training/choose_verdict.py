@@ -7,6 +7,7 @@ copies' texts at most the allowed share.
 
     choose_verdict.py --plates A.tsv [B.tsv ...] --plate-free C.tsv [D.tsv ...]
                       [--allowed-plate-free 0.01] [--candidates N]
+                      [--detection-threshold T]
 The files are plate-candidates' output.
 """
 import argparse
@@ -59,12 +60,17 @@ def main():
     parser.add_argument("--plates", nargs="+", required=True)
     parser.add_argument("--plate-free", nargs="+", required=True)
     parser.add_argument("--allowed-plate-free", type=float, default=0.01)
-    parser.add_argument("--candidates", type=int, default=3,
+    parser.add_argument("--detection-threshold", type=float, default=0.3,
+                        help="the engine's detectionThreshold: cooler detections are none")
+    parser.add_argument("--candidates", type=int, default=1,
                         help="read only the likeliest N detections, as the engine's setting")
     args = parser.parse_args()
     plates, free = read(args.plates), read(args.plate_free)
-    plates = [r for r in plates if r["none"] or int(r["candidate"]) < args.candidates]
-    free = [r for r in free if r["none"] or int(r["candidate"]) < args.candidates]
+    def kept(r):
+        return not r["none"] and int(r["candidate"]) < args.candidates and \
+            float(r["heat"]) >= args.detection_threshold
+    plates = [r if kept(r) else dict(r, none=True) for r in plates]
+    free = [r if kept(r) else dict(r, none=True) for r in free]
     valid = [r for r in plates + free if not r["none"] and r["valid"] == "1"]
     x = np.stack([features(r) for r in valid])
     y = np.array([float(r["correct"] == "1") for r in valid])

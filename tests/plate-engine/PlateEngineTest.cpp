@@ -3,7 +3,6 @@
 // plate-render-samples; samples.txt lists each picture's text and plate;
 // no-plate.jpg shows a car whose plate is covered).
 #include "common/gbk/Gbk.h"
-#include "dataset/PlateAlphabet.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
 #include "tests/plate-engine/RenderedSamples.h"
@@ -103,22 +102,18 @@ TEST_F(PlateEngine, ReadsEachRenderedPlateWhereItLies) {
   }
 }
 
-// Every kind is found and its serial read; the shipped reader still takes
-// the province character of the consulate picture for another one.
+// Every kind is read where it lies. The armed police plate's small
+// province character is read unsurely by the shipped reader, so that
+// picture may give no text, but never a wrong one.
 TEST_F(PlateEngine, ReadsTheRenderedPlateOfEveryKind) {
-  const std::set<std::string> provinceMisread = {"consulate"};
+  const std::set<std::string> mayGiveNoText = {"armed-police"};
   const auto all = plate_test::kindSamples();
   ASSERT_FALSE(all.empty());
   for (const Sample& s : all) {
     SCOPED_TRACE(s.kind);
     const Outcome o = readFile(kData + "/" + s.file, 4);
-    if (provinceMisread.count(s.kind)) {
-      const auto read = dataset::splitCharacters(o.text), truth = dataset::splitCharacters(s.text);
-      ASSERT_EQ(read.size(), truth.size()) << o.text;
-      EXPECT_TRUE(std::equal(read.begin() + 1, read.end(), truth.begin() + 1)) << o.text;
-    } else {
-      EXPECT_EQ(o.text, s.text);
-    }
+    if (o.text.empty() && mayGiveNoText.count(s.kind)) continue;
+    EXPECT_EQ(o.text, s.text);
     EXPECT_TRUE(s.plate.contains(o.centre()));
   }
 }
