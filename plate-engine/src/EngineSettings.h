@@ -11,11 +11,17 @@ struct EngineSettings {
   int candidates = 1;
   // A detection whose two-row probability reaches this is read as two rows.
   float doubleRowThreshold = 0.5f;
+  // A plate whose best verdict scores below this is read again from its
+  // corners moved outwards and inwards (shares of its length and height),
+  // and in the other layout; 0 reads every plate once.
+  double retryBelowScore = 0.5;
+  float widenAlong = 0.04f, widenAcross = 0.08f;
+  float narrowAlong = 0.02f, narrowAcross = 0.04f;
   // The verdict's calibrated score: a logistic of the reading's weakest
   // character's log probability and the detection's log heat.
-  double scoreBias = 3.81;
-  double scorePerCharacterLog = 5.70;
-  double scorePerDetectionLog = 2.27;
+  double scoreBias = 4.03;
+  double scorePerCharacterLog = 6.92;
+  double scorePerDetectionLog = -0.81;
   // A reading whose score is below this gives no text.
   double acceptScore = 0.05;
 };

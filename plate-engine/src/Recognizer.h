@@ -1,10 +1,12 @@
 // The stages in a row: the detector's likeliest plates are rectified, read
-// and judged, and the best verdict wins.
+// and judged, and the best verdict wins. A plate whose verdict is unsure is
+// read again in three other views (EngineSettings).
 #pragma once
 
 #include "plate-engine/src/EngineSettings.h"
 #include "plate-engine/src/PlateDetector.h"
 #include "plate-engine/src/PlateReader.h"
+#include "plate-engine/src/Verdict.h"
 
 #include <opencv2/core.hpp>
 
@@ -28,6 +30,10 @@ class Recognizer {
   std::optional<PlateResult> recognise(const cv::Mat& bgr) const;
 
  private:
+  std::optional<Verdict> read(const cv::Mat& bgr, const DetectedPlate& plate,
+                              bool doubleRow) const;
+  std::optional<Verdict> readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const;
+
   const PlateDetector& detector_;
   const PlateReader& reader_;
   EngineSettings settings_;

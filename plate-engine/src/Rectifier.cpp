@@ -78,4 +78,18 @@ cv::Mat rectify(const cv::Mat& bgr, const DetectedPlate& plate, bool doubleRow) 
   return out;
 }
 
+DetectedPlate grown(const DetectedPlate& plate, float along, float across) {
+  const std::vector<cv::Point2f> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const std::vector<cv::Point2f> corners(plate.corners.begin(), plate.corners.end());
+  std::vector<cv::Point2f> moved;
+  cv::perspectiveTransform(std::vector<cv::Point2f>{{-along, -across},
+                                                    {1 + along, -across},
+                                                    {1 + along, 1 + across},
+                                                    {-along, 1 + across}},
+                           moved, cv::getPerspectiveTransform(square, corners));
+  DetectedPlate result = plate;
+  std::copy(moved.begin(), moved.end(), result.corners.begin());
+  return result;
+}
+
 }  // namespace plate

@@ -18,4 +18,9 @@ inline constexpr int kUpperRowWidth = 40;
 // BGR, kReaderWidth x kReaderHeight.
 cv::Mat rectify(const cv::Mat& bgr, const DetectedPlate& plate, bool doubleRow);
 
+// The plate with its corners moved outwards by the shares of its length and
+// its height on each side (inwards for negative shares), in its own
+// perspective.
+DetectedPlate grown(const DetectedPlate& plate, float along, float across);
+
 }  // namespace plate

@@ -13,7 +13,14 @@ using plate_test::FakeReader;
 using plate_test::plateAt;
 using plate_test::readingOf;
 
-const cv::Mat kPicture(300, 400, CV_8UC3, cv::Scalar(90, 60, 30));
+// A picture with a gradient, so that differently rectified views differ.
+const cv::Mat kPicture = [] {
+  cv::Mat m(300, 400, CV_8UC3);
+  for (int y = 0; y < m.rows; ++y)
+    for (int x = 0; x < m.cols; ++x)
+      m.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(x / 2), static_cast<uchar>(y / 2), 30);
+  return m;
+}();
 
 plate::EngineSettings settings() {
   plate::EngineSettings s;
@@ -22,6 +29,7 @@ plate::EngineSettings settings() {
   s.scorePerCharacterLog = 1;
   s.scorePerDetectionLog = 0;
   s.acceptScore = 0.3;  // logistic(log p) = p / (1 + p): a weakest character of 0.43 or more
+  s.retryBelowScore = 0;  // no plate is read again, but where a test says so
   return s;
 }
 
@@ -111,6 +119,37 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
       EXPECT_GT(grey(plate::kUpperRowWidth / 2, 16), 200);
       EXPECT_LT(grey(100, 22), 50);
     }
+  }
+}
+
+// An unsure plate is read three more times, each view differently
+// rectified, and the surest verdict of the four wins; a sure one is read
+// once.
+TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViews) {
+  FakeDetector detector;
+  detector.answer = [](const cv::Mat&) {
+    return std::vector<plate::DetectedPlate>{plateAt({100, 100, 160, 50})};
+  };
+  plate::EngineSettings s = settings();
+  s.retryBelowScore = 0.45;
+  {
+    FakeReader reader;
+    reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B12346", 0.7),
+                       readingOf("粤B12347", 0.99), readingOf("WJ12345", 0.99)};
+    const plate::Recognizer recognizer(detector, reader, s);
+    const auto result = recognizer.recognise(kPicture);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->text, "粤B12347");
+    ASSERT_EQ(reader.seen.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i)
+      EXPECT_GT(cv::norm(reader.seen[i], reader.seen[0], cv::NORM_L1), 0) << "view " << i;
+  }
+  {
+    FakeReader reader;
+    reader.readings = {readingOf("粤B12345", 0.99)};
+    const plate::Recognizer recognizer(detector, reader, s);
+    EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12345");
+    EXPECT_EQ(reader.seen.size(), 1u);
   }
 }
 
