@@ -27,16 +27,12 @@ class ReaderSamples(torch.utils.data.Dataset):
     indices padded with 0, and its length."""
     SHARES = (("crop", 0.35), ("scene", 0.15), ("composite", 0.35), ("face", 0.15))
 
-    # Columns of the rectified plate that hold a single-row plate's province.
-    PROVINCE_COLUMNS = 21
-
-    def __init__(self, crops, scenes, faces, alphabet, length, seed, province_swap=0.0):
+    def __init__(self, crops, scenes, faces, alphabet, length, seed):
         self.crops = crops      # (image, text)
         self.scenes = scenes    # (image, [(corners, text)])
         self.faces = faces
         self.index = {c: i + 1 for i, c in enumerate(alphabet)}
         self.length, self.seed, self.epoch = length, seed, 0
-        self.province_swap = province_swap
         self.faces = [f for f in faces if all(c in self.index for c in f.text)]
 
     def __len__(self):
@@ -46,24 +42,12 @@ class ReaderSamples(torch.utils.data.Dataset):
         rng = np.random.default_rng([self.seed, self.epoch, i])
         source = rng.choice([s for s, _ in self.SHARES], p=[p for _, p in self.SHARES])
         image, corners, text, rows = getattr(self, source)(rng)
-        plate = rectify(image, corners, rows)
-        if source == "crop" and rng.random() < self.province_swap:
-            plate, text = self.with_province_of_another(plate, text, rng)
-        plate = photometric_plate(plate, rng)
+        plate = photometric_plate(rectify(image, corners, rows), rng)
         target = [self.index[c] for c in text]
         padded = np.zeros(10, np.int64)
         padded[:len(target)] = target
         return (torch.from_numpy(plate).permute(2, 0, 1).float().div(255.0),
                 torch.from_numpy(padded), len(target))
-
-    def with_province_of_another(self, plate, text, rng):
-        """The plate with the province of another real crop put in its
-        place, so that each real province is seen beside many serials."""
-        image, other = self.crops[rng.integers(len(self.crops))]
-        donor = rectify(image, jittered(crop_corners(image), rng, 0.04), 1)
-        spliced = plate.copy()
-        spliced[:, :self.PROVINCE_COLUMNS] = donor[:, :self.PROVINCE_COLUMNS]
-        return spliced, other[0] + text[1:]
 
     def crop(self, rng):
         image, text = self.crops[rng.integers(len(self.crops))]

@@ -81,8 +81,7 @@ def main():
     print(f"{len(crops)} crops, {len(scenes)} scenes, {len(faces)} faces to train on; "
           + ", ".join(f"{len(v[1])} {k}" for k, v in validation.items()) + " to validate",
           flush=True)
-    samples = ReaderSamples(crops, scenes, faces, ALPHABET, args.per_epoch, args.seed,
-                            args.province_swap)
+    samples = ReaderSamples(crops, scenes, faces, ALPHABET, args.per_epoch, args.seed)
     model = reader_net.Reader(len(ALPHABET) + 1)
     batch = 128
     optimiser = torch.optim.AdamW(model.parameters(), lr=2e-3, weight_decay=1e-4)

@@ -18,8 +18,6 @@ def command_line(description, epochs, per_epoch):
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--threads", type=int, default=4)
     parser.add_argument("--workers", type=int, default=4)
-    parser.add_argument("--province-swap", type=float, default=0.0,
-                        help="the reader only: share of real crops given another's province")
     args = parser.parse_args()
     torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)
