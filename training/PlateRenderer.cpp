@@ -54,21 +54,6 @@ cv::Mat glyph(cv::freetype::FreeType2& font, const std::string& character,
 
 }  // namespace
 
-std::string randomPlateText(std::mt19937& random, bool yellow) {
-  const auto& provinces = dataset::provinceLabels();
-  const std::string letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
-  const std::string alphanumerics = letters + "0123456789" + "0123456789";
-  auto pick = [&](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-  };
-  std::string text = provinces[pick(provinces.size())];
-  text += letters[pick(letters.size())];
-  const bool coach = yellow && pick(5) == 0;
-  for (int i = 0; i < (coach ? 4 : 5); ++i) text += alphanumerics[pick(alphanumerics.size())];
-  if (coach) text += "学";
-  return text;
-}
-
 struct PlateRenderer::Fonts {
   std::vector<cv::Ptr<cv::freetype::FreeType2>> chinese, latin;
 };

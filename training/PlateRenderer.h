@@ -30,11 +30,6 @@ struct RenderedScene {
   PlateCorners corners;  // the plate's corners in the scene
 };
 
-// A random plate number: a province, a letter, five letters and digits; on
-// a yellow plate, now and then four and 学. (plate-train's draw; the texts
-// of every kind come from randomPlateText(dataset::PlateKind, ...).)
-std::string randomPlateText(std::mt19937& random, bool yellow);
-
 class PlateRenderer {
  public:
   // Throws std::runtime_error when a font cannot be loaded.
