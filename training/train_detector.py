@@ -117,10 +117,7 @@ def main():
 
     samples = DetectorSamples(scenes, crops, faces, args.per_epoch, args.seed)
     model = detector_net.Detector()
-    optimiser = torch.optim.AdamW(model.parameters(), lr=2e-3, weight_decay=1e-4)
-    steps = args.epochs * math.ceil(args.per_epoch / 32)
-    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, 2e-3, total_steps=steps,
-                                                   pct_start=max(0.1, 2.5 / steps))
+    optimiser, schedule = trainer.optimiser_for(model, args.epochs * math.ceil(args.per_epoch / 32))
     val_crops = val_crops[::4]
     for epoch in range(args.epochs):
         samples.epoch = epoch
@@ -128,12 +125,7 @@ def main():
                                              num_workers=args.workers, drop_last=True)
         total = 0.0
         for image, heat, boxes, weight in loader:
-            loss = loss_of(model(image), heat, boxes, weight)
-            optimiser.zero_grad()
-            loss.backward()
-            optimiser.step()
-            schedule.step()
-            total += loss.item()
+            total += trainer.step(loss_of(model(image), heat, boxes, weight), optimiser, schedule)
         line = f"epoch {epoch + 1}: loss {total / len(loader):.3f}"
         if (epoch + 1) % 5 == 0 or epoch + 1 == args.epochs:
             found, error, false = validate(model, val_scenes, val_crops)

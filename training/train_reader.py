@@ -84,10 +84,7 @@ def main():
     samples = ReaderSamples(crops, scenes, faces, ALPHABET, args.per_epoch, args.seed)
     model = reader_net.Reader(len(ALPHABET) + 1)
     batch = 128
-    optimiser = torch.optim.AdamW(model.parameters(), lr=2e-3, weight_decay=1e-4)
-    steps = args.epochs * (args.per_epoch // batch)
-    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, 2e-3, total_steps=steps,
-                                                   pct_start=max(0.1, 2.5 / steps))
+    optimiser, schedule = trainer.optimiser_for(model, args.epochs * (args.per_epoch // batch))
     ctc = torch.nn.CTCLoss(blank=0, zero_infinity=True)
     for epoch in range(args.epochs):
         samples.epoch = epoch
@@ -99,12 +96,7 @@ def main():
             log_probs = F.log_softmax(logits, dim=2)
             columns = torch.full((plates.shape[0],), log_probs.shape[0], dtype=torch.long)
             flat = torch.cat([t[:n] for t, n in zip(targets, lengths)])
-            loss = ctc(log_probs, flat, columns, lengths)
-            optimiser.zero_grad()
-            loss.backward()
-            optimiser.step()
-            schedule.step()
-            total += loss.item()
+            total += trainer.step(ctc(log_probs, flat, columns, lengths), optimiser, schedule)
         line = f"epoch {epoch + 1}: loss {total / len(loader):.3f}"
         if (epoch + 1) % 5 == 0 or epoch + 1 == args.epochs:
             for name, (plates, texts) in validation.items():

@@ -1,5 +1,5 @@
-"""What the two trainers share: their command line, and the export to ONNX
-checked against OpenCV's own reading of it."""
+"""What the two trainers share: their command line, the optimiser and its
+step, and the export to ONNX checked against OpenCV's own reading of it."""
 import argparse
 
 import cv2
@@ -23,6 +23,23 @@ def command_line(description, epochs, per_epoch):
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(1)
     return args
+
+
+def optimiser_for(model, steps, rate=2e-3):
+    """AdamW with a one-cycle schedule over the given number of steps."""
+    optimiser = torch.optim.AdamW(model.parameters(), lr=rate, weight_decay=1e-4)
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, rate, total_steps=steps,
+                                                   pct_start=max(0.1, 2.5 / steps))
+    return optimiser, schedule
+
+
+def step(loss, optimiser, schedule):
+    """One step down the loss; its value."""
+    optimiser.zero_grad()
+    loss.backward()
+    optimiser.step()
+    schedule.step()
+    return loss.item()
 
 
 def export(model, path, shape, inputs, input_name, output_name):

@@ -1,6 +1,6 @@
 // OpenCV's worker threads set for the length of a scope and restored after,
-// so that the engine runs its networks on one thread without changing the
-// setting its host process chose.
+// so that each of the library's calls runs on one thread without changing
+// the setting its host process chose.
 #pragma once
 
 #include <opencv2/core/utility.hpp>

@@ -5,6 +5,7 @@
 // engines free of an exception specification.
 #include "plate-engine/src/DefaultEngine.h"
 #include "plate-engine/src/ModelFolder.h"
+#include "plate-engine/src/OpenCvThreads.h"
 
 #include "engine/EngineLimits.h"
 
@@ -60,6 +61,7 @@ int32_t recognise(char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
                   uint16_t* right, Run run) noexcept {
   if (result) result[0] = '\0';
   try {
+    const plate::OpenCvThreads oneThread(1);
     const plate::Engine* engine = engineInstance();
     if (!engine) return 0;
     const plate::Recognition recognition = run(*engine);
@@ -78,6 +80,7 @@ extern "C" {
 // The province prefix is not used: the reader reads every province itself.
 int32_t Delphi_InitGetPlate(const char*, int32_t, int32_t) noexcept {
   try {
+    const plate::OpenCvThreads oneThread(1);
     return engineInstance() ? 1 : 0;
   } catch (...) {
     return 0;

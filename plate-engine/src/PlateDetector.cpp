@@ -1,7 +1,6 @@
 #include "plate-engine/src/PlateDetector.h"
 
 #include "plate-engine/src/NetworkFile.h"
-#include "plate-engine/src/OpenCvThreads.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -75,13 +74,8 @@ std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
   cv::resize(bgr, square(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0,
              scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
   const cv::Mat blob = cv::dnn::blobFromImage(square, 1.0 / 255.0);
-  cv::Mat output;
-  {
-    const OpenCvThreads oneThread(1);
-    net_.setInput(blob);
-    output = net_.forward();
-  }
-  std::vector<DetectedPlate> plates = decodeDetections(output, threshold_);
+  net_.setInput(blob);
+  std::vector<DetectedPlate> plates = decodeDetections(net_.forward(), threshold_);
   for (DetectedPlate& plate : plates)
     for (cv::Point2f& corner : plate.corners) corner *= static_cast<float>(1.0 / scale);
   return plates;

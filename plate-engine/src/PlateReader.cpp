@@ -1,7 +1,6 @@
 #include "plate-engine/src/PlateReader.h"
 
 #include "plate-engine/src/NetworkFile.h"
-#include "plate-engine/src/OpenCvThreads.h"
 #include "plate-engine/src/Rectifier.h"
 
 #include <algorithm>
@@ -79,14 +78,9 @@ NetworkReader::NetworkReader(const std::string& onnxFile, const std::string& alp
 }
 
 Reading NetworkReader::read(const cv::Mat& rectifiedBgr) const {
-  cv::Mat out;
-  {
-    const OpenCvThreads oneThread(1);
-    net_.setInput(cv::dnn::blobFromImage(rectifiedBgr, 1.0 / 255.0));
-    out = net_.forward();  // 1 x classes x 1 x columns
-  }
-  cv::Mat scores(out.size[1], out.size[3], CV_32F, out.ptr<float>());
-  scores = scores.clone();
+  net_.setInput(cv::dnn::blobFromImage(rectifiedBgr, 1.0 / 255.0));
+  const cv::Mat out = net_.forward();  // 1 x classes x 1 x columns
+  cv::Mat scores(out.size[1], out.size[3], CV_32F, const_cast<float*>(out.ptr<float>()));
   softmaxColumns(scores);
   return decodeColumns(scores, alphabet_);
 }
