@@ -25,22 +25,24 @@ cv::Rect DetectedPlate::bounds() const {
 }
 
 std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold) {
-  // output: 1 x 10 x G x G floats
-  const int grid = output.size[2];
-  const int cells = grid * grid;
+  // output: 1 x 10 x rows x columns floats
+  const int rows = output.size[2], columns = output.size[3];
+  const int cells = rows * columns;
   const float* data = output.ptr<float>();
-  const auto at = [&](int channel, int y, int x) { return data[channel * cells + y * grid + x]; };
+  const auto at = [&](int channel, int y, int x) {
+    return data[channel * cells + y * columns + x];
+  };
   const float logitThreshold = std::log(threshold / (1.0f - threshold));
   std::vector<DetectedPlate> plates;
-  for (int y = 0; y < grid; ++y) {
-    for (int x = 0; x < grid; ++x) {
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
       const float heat = at(0, y, x);
       if (heat < logitThreshold) continue;
       bool highest = true;
       for (int dy = -1; dy <= 1 && highest; ++dy)
         for (int dx = -1; dx <= 1 && highest; ++dx) {
           const int ny = y + dy, nx = x + dx;
-          if ((dy || dx) && ny >= 0 && nx >= 0 && ny < grid && nx < grid &&
+          if ((dy || dx) && ny >= 0 && nx >= 0 && ny < rows && nx < columns &&
               at(0, ny, nx) > heat)
             highest = false;
         }
@@ -70,10 +72,17 @@ std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
   const double scale = static_cast<double>(kInputSize) / std::max(bgr.cols, bgr.rows);
   const cv::Size scaled(std::max(1, static_cast<int>(std::lround(bgr.cols * scale))),
                         std::max(1, static_cast<int>(std::lround(bgr.rows * scale))));
-  cv::Mat square(kInputSize, kInputSize, CV_8UC3, cv::Scalar::all(0));
-  cv::resize(bgr, square(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0,
+  // A wide or tall picture is not padded to the whole square: each side
+  // keeps kBlackMargin of black beyond the picture, as the network learnt
+  // from letterboxed squares, rounded up to its coarsest stride.
+  const auto fitted = [](int side) {
+    const int padded = side + kBlackMargin + kCoarsestStride - 1;
+    return std::min(kInputSize, padded / kCoarsestStride * kCoarsestStride);
+  };
+  cv::Mat input(fitted(scaled.height), fitted(scaled.width), CV_8UC3, cv::Scalar::all(0));
+  cv::resize(bgr, input(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0,
              scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
-  const cv::Mat blob = cv::dnn::blobFromImage(square, 1.0 / 255.0);
+  const cv::Mat blob = cv::dnn::blobFromImage(input, 1.0 / 255.0);
   net_.setInput(blob);
   std::vector<DetectedPlate> plates = decodeDetections(net_.forward(), threshold_);
   for (DetectedPlate& plate : plates)

@@ -28,13 +28,16 @@ class PlateDetector {
 };
 
 // detector.onnx: the picture letterboxed into a kInputSize square (longer
-// side scaled to it, at the top left, the rest black); for each kStride
+// side scaled to it, at the top left, the rest black, the square cut short
+// where the black is wider than kBlackMargin); for each kStride
 // cell, the heat of a plate's centre, its corners as offsets from the
 // cell's centre in kUnit pixels, and its two-row logit.
 class NetworkDetector : public PlateDetector {
  public:
   static constexpr int kInputSize = 384;
   static constexpr int kStride = 8;
+  static constexpr int kCoarsestStride = 32;
+  static constexpr int kBlackMargin = 64;
   static constexpr float kUnit = 16.0f;
 
   // Throws std::runtime_error naming the file and the reason.
@@ -46,7 +49,7 @@ class NetworkDetector : public PlateDetector {
   float threshold_;
 };
 
-// The plates in one output of the network (10 x G x G), in input pixels:
+// The plates in one output of the network (10 x rows x columns), in input pixels:
 // each cell whose heat is at least the threshold and the highest of its
 // 3 x 3 neighbourhood.
 std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold);

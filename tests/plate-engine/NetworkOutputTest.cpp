@@ -9,26 +9,27 @@
 
 namespace {
 
-constexpr int kGrid = 6;
+// A wide picture's grid: fewer rows than columns.
+constexpr int kRows = 6, kColumns = 9;
 
-// A detector output of kGrid x kGrid cells, all cold.
+// A detector output of kRows x kColumns cells, all cold.
 cv::Mat coldOutput() {
-  const int shape[] = {1, 10, kGrid, kGrid};
+  const int shape[] = {1, 10, kRows, kColumns};
   cv::Mat out(4, shape, CV_32F, cv::Scalar(0));
-  for (int y = 0; y < kGrid; ++y)
-    for (int x = 0; x < kGrid; ++x) out.ptr<float>(0, 0)[y * kGrid + x] = -10;
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kColumns; ++x) out.ptr<float>(0, 0)[y * kColumns + x] = -10;
   return out;
 }
 
 float& cell(cv::Mat& out, int channel, int y, int x) {
-  return out.ptr<float>(0, channel)[y * kGrid + x];
+  return out.ptr<float>(0, channel)[y * kColumns + x];
 }
 
 TEST(DetectorOutput, EachLocalPeakAboveTheThresholdIsAPlateWithItsCorners) {
   cv::Mat out = coldOutput();
   cell(out, 0, 2, 3) = 3.0f;   // a peak
   cell(out, 0, 2, 4) = 1.0f;   // its shoulder: not a plate of its own
-  cell(out, 0, 5, 0) = 0.5f;   // a weaker peak
+  cell(out, 0, 5, 8) = 0.5f;   // a weaker peak, in the last cell
   cell(out, 0, 0, 5) = -2.0f;  // below the threshold
   const float offsets[8] = {-2, -1, 2, -1, 2, 1, -2, 1};
   for (int k = 0; k < 8; ++k) cell(out, 1 + k, 2, 3) = offsets[k];
@@ -45,6 +46,8 @@ TEST(DetectorOutput, EachLocalPeakAboveTheThresholdIsAPlateWithItsCorners) {
   EXPECT_NEAR(plates[0].score, 1 / (1 + std::exp(-3.0f)), 1e-6);
   EXPECT_GT(plates[0].doubleRow, 0.98f);
   EXPECT_LT(plates[1].score, plates[0].score);
+  EXPECT_FLOAT_EQ(plates[1].corners[0].x, 8.5f * plate::NetworkDetector::kStride);
+  EXPECT_FLOAT_EQ(plates[1].corners[0].y, 5.5f * plate::NetworkDetector::kStride);
   EXPECT_EQ(plates[0].bounds(), cv::Rect(static_cast<int>(cx - 2 * u), static_cast<int>(cy - u),
                                          static_cast<int>(4 * u), static_cast<int>(2 * u)));
 }
