@@ -131,7 +131,7 @@ def _composite(scene, plate_corners, face, faces, rng):
     fh, fw = face.image.shape[:2]
     warp = cv2.getPerspectiveTransform(
         np.float32([[0, 0], [fw, 0], [fw, fh], [0, fh]]), np.float32(target))
-    warped = cv2.warpPerspective(face.image, warp, (w, h), flags=cv2.INTER_AREA,
+    warped = cv2.warpPerspective(face.image, warp, (w, h), flags=cv2.INTER_LINEAR,
                                  borderMode=cv2.BORDER_REPLICATE)
     real_mask = quad_mask(scene.shape, plate_corners)
     face_mask = cv2.warpPerspective(np.full((fh, fw), 255, np.uint8), warp, (w, h))

@@ -60,8 +60,7 @@ def letterbox(bgr, size=SIZE):
     scale = size / max(h, w)
     nw, nh = max(1, round(w * scale)), max(1, round(h * scale))
     out = np.zeros((size, size, 3), np.uint8)
-    out[:nh, :nw] = cv2.resize(bgr, (nw, nh), interpolation=cv2.INTER_AREA if scale < 1
-                               else cv2.INTER_LINEAR)
+    out[:nh, :nw] = cv2.resize(bgr, (nw, nh), interpolation=cv2.INTER_LINEAR)
     return out, scale
 
 

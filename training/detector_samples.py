@@ -140,8 +140,8 @@ class DetectorSamples(torch.utils.data.Dataset):
         else:
             image, plates, rows = self.scene_picture(rng)
             m = random_affine(image.shape[:2], plates, rng)
-        out = cv2.warpAffine(image, m, (SIZE, SIZE), flags=cv2.INTER_AREA
-                             if m[0, 0] < 1 else cv2.INTER_LINEAR,
+        # (OpenCV's warps have no area filter: they interpolate linearly.)
+        out = cv2.warpAffine(image, m, (SIZE, SIZE), flags=cv2.INTER_LINEAR,
                              borderMode=cv2.BORDER_CONSTANT, borderValue=0)
         out = photometric(out, rng)
         moved = [apply(m, c) for c in plates]
@@ -192,7 +192,7 @@ def face_as_crop(face, rng):
     size = (int(width + margin[0] + margin[2]), int(height + margin[1] + margin[3]))
     warp = cv2.getPerspectiveTransform(np.float32([[0, 0], [fw, 0], [fw, fh], [0, fh]]), corners)
     back = np.full((size[1], size[0], 3), rng.integers(20, 200, 3), np.uint8)
-    image = cv2.warpPerspective(face.image, warp, size, dst=back, flags=cv2.INTER_AREA,
+    image = cv2.warpPerspective(face.image, warp, size, dst=back, flags=cv2.INTER_LINEAR,
                                 borderMode=cv2.BORDER_TRANSPARENT)
     image = np.clip(image.astype(np.float32) * rng.uniform(0.5, 1.2) + rng.normal(0, 4, image.shape),
                     0, 255).astype(np.uint8)

@@ -80,8 +80,9 @@ std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
     return std::min(kInputSize, padded / kCoarsestStride * kCoarsestStride);
   };
   cv::Mat input(fitted(scaled.height), fitted(scaled.width), CV_8UC3, cv::Scalar::all(0));
-  cv::resize(bgr, input(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0,
-             scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+  // Linear, as the network saw its training pictures scaled; also the
+  // cheaper.
+  cv::resize(bgr, input(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0, cv::INTER_LINEAR);
   const cv::Mat blob = cv::dnn::blobFromImage(input, 1.0 / 255.0);
   net_.setInput(blob);
   std::vector<DetectedPlate> plates = decodeDetections(net_.forward(), threshold_);
