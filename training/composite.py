@@ -125,13 +125,27 @@ def composite(scene, plate_corners, face, faces, rng):
     return out, corners + offset
 
 
+def reduced_to(image, corners):
+    """The face reduced by area to about the size of the quadrilateral it
+    is warped onto, since a warp interpolates linearly and would alias its
+    strokes when shrinking it much."""
+    c = np.float32(corners)
+    width = max(np.linalg.norm(c[1] - c[0]), np.linalg.norm(c[2] - c[3]), 1.0)
+    scale = width / image.shape[1]
+    if scale > 0.8:
+        return image
+    size = (max(2, round(image.shape[1] * scale)), max(2, round(image.shape[0] * scale)))
+    return cv2.resize(image, size, interpolation=cv2.INTER_AREA)
+
+
 def _composite(scene, plate_corners, face, faces, rng):
     h, w = scene.shape[:2]
     target = face_corners(plate_corners, face.image.shape[1::-1])
-    fh, fw = face.image.shape[:2]
+    image = reduced_to(face.image, target)
+    fh, fw = image.shape[:2]
     warp = cv2.getPerspectiveTransform(
         np.float32([[0, 0], [fw, 0], [fw, fh], [0, fh]]), np.float32(target))
-    warped = cv2.warpPerspective(face.image, warp, (w, h), flags=cv2.INTER_LINEAR,
+    warped = cv2.warpPerspective(image, warp, (w, h), flags=cv2.INTER_LINEAR,
                                  borderMode=cv2.BORDER_REPLICATE)
     real_mask = quad_mask(scene.shape, plate_corners)
     face_mask = cv2.warpPerspective(np.full((fh, fw), 255, np.uint8), warp, (w, h))

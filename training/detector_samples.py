@@ -190,9 +190,11 @@ def face_as_crop(face, rng):
     corners = np.float32([[0, 0], [width, 0], [width, height], [0, height]]) + jitter
     corners = (corners + np.float32([margin[0], margin[1]])).astype(np.float32)
     size = (int(width + margin[0] + margin[2]), int(height + margin[1] + margin[3]))
+    flat = composite.reduced_to(face.image, corners)
+    fh, fw = flat.shape[:2]
     warp = cv2.getPerspectiveTransform(np.float32([[0, 0], [fw, 0], [fw, fh], [0, fh]]), corners)
     back = np.full((size[1], size[0], 3), rng.integers(20, 200, 3), np.uint8)
-    image = cv2.warpPerspective(face.image, warp, size, dst=back, flags=cv2.INTER_LINEAR,
+    image = cv2.warpPerspective(flat, warp, size, dst=back, flags=cv2.INTER_LINEAR,
                                 borderMode=cv2.BORDER_TRANSPARENT)
     image = np.clip(image.astype(np.float32) * rng.uniform(0.5, 1.2) + rng.normal(0, 4, image.shape),
                     0, 255).astype(np.uint8)
