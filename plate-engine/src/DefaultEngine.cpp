@@ -4,8 +4,10 @@ namespace plate {
 
 DefaultEngine::DefaultEngine(const std::string& modelFolder, const EngineSettings& settings)
     : detector_(modelFolder + "/detector.onnx", settings.detectionThreshold),
+      closeDetector_(modelFolder + "/detector.onnx", settings.detectionThreshold,
+                     settings.lookAgainSide),
       reader_(modelFolder + "/reader.onnx", modelFolder + "/reader-alphabet.txt"),
-      recognizer_(detector_, reader_, settings),
+      recognizer_(detector_, closeDetector_, reader_, settings),
       engine_(recognizer_) {}
 
 }  // namespace plate

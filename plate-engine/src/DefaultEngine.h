@@ -25,6 +25,9 @@ class DefaultEngine {
 
  private:
   NetworkDetector detector_;
+  // The same network for the region around a plate: a network of its own,
+  // since one that changes its input's shape from call to call reallocates.
+  NetworkDetector closeDetector_;
   NetworkReader reader_;
   Recognizer recognizer_;
   Engine engine_;

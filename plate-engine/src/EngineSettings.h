@@ -17,6 +17,14 @@ struct EngineSettings {
   double retryBelowScore = 0.5;
   float widenAlong = 0.04f, widenAcross = 0.08f;
   float narrowAlong = 0.02f, narrowAcross = 0.04f;
+  // Such a plate is also found again in the region around it, where it is
+  // larger: lookAgainAlong times its width to each side, lookAgainAcross
+  // times its height above and below, with the region's longer side
+  // scaled to lookAgainSide for the detector. Not done for a plate wider
+  // than lookAgainUpToShare of the picture (a crop); 0 never looks again.
+  float lookAgainAlong = 1.0f, lookAgainAcross = 2.5f;
+  int lookAgainSide = 256;
+  float lookAgainUpToShare = 0.5f;
   // The verdict's calibrated score: a logistic of the reading's weakest
   // character's log probability and the detection's log heat.
   double scoreBias = 4.03;

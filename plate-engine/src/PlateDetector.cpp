@@ -64,20 +64,23 @@ std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float thresho
   return plates;
 }
 
-NetworkDetector::NetworkDetector(const std::string& onnxFile, float threshold)
-    : net_(loadNetwork(onnxFile)), threshold_(threshold) {}
+NetworkDetector::NetworkDetector(const std::string& onnxFile, float threshold, int inputSide)
+    : net_(loadNetwork(onnxFile)),
+      threshold_(threshold),
+      inputSide_(std::clamp(inputSide / kCoarsestStride * kCoarsestStride, kCoarsestStride,
+                            kInputSize)) {}
 
 std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
   if (bgr.empty()) return {};
-  const double scale = static_cast<double>(kInputSize) / std::max(bgr.cols, bgr.rows);
+  const double scale = static_cast<double>(inputSide_) / std::max(bgr.cols, bgr.rows);
   const cv::Size scaled(std::max(1, static_cast<int>(std::lround(bgr.cols * scale))),
                         std::max(1, static_cast<int>(std::lround(bgr.rows * scale))));
   // A wide or tall picture is not padded to the whole square: each side
   // keeps kBlackMargin of black beyond the picture, as the network learnt
   // from letterboxed squares, rounded up to its coarsest stride.
-  const auto fitted = [](int side) {
+  const auto fitted = [this](int side) {
     const int padded = side + kBlackMargin + kCoarsestStride - 1;
-    return std::min(kInputSize, padded / kCoarsestStride * kCoarsestStride);
+    return std::min(inputSide_, padded / kCoarsestStride * kCoarsestStride);
   };
   cv::Mat input(fitted(scaled.height), fitted(scaled.width), CV_8UC3, cv::Scalar::all(0));
   // Linear, as the network saw its training pictures scaled; also the

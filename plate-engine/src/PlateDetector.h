@@ -40,13 +40,16 @@ class NetworkDetector : public PlateDetector {
   static constexpr int kBlackMargin = 64;
   static constexpr float kUnit = 16.0f;
 
-  // Throws std::runtime_error naming the file and the reason.
-  NetworkDetector(const std::string& onnxFile, float threshold);
+  // Throws std::runtime_error naming the file and the reason. The picture's
+  // longer side is scaled to inputSide (a multiple of kCoarsestStride, at
+  // most kInputSize, the side the network learnt at).
+  NetworkDetector(const std::string& onnxFile, float threshold, int inputSide = kInputSize);
   std::vector<DetectedPlate> detect(const cv::Mat& bgr) const override;
 
  private:
   mutable cv::dnn::Net net_;  // forward() is not const
   float threshold_;
+  int inputSide_;
 };
 
 // The plates in one output of the network (10 x rows x columns), in input pixels:

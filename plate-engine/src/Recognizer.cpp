@@ -4,30 +4,68 @@
 #include "plate-engine/src/Verdict.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plate {
 
-Recognizer::Recognizer(const PlateDetector& detector, const PlateReader& reader,
-                       const EngineSettings& settings)
-    : detector_(detector), reader_(reader), settings_(settings) {}
+Recognizer::Recognizer(const PlateDetector& detector, const PlateDetector& closeDetector,
+                       const PlateReader& reader, const EngineSettings& settings)
+    : detector_(detector), closeDetector_(closeDetector), reader_(reader), settings_(settings) {}
 
 std::optional<Verdict> Recognizer::read(const cv::Mat& bgr, const DetectedPlate& plate,
                                         bool doubleRow) const {
   return judge(plate, reader_.read(rectify(bgr, plate, doubleRow)), settings_);
 }
 
-std::optional<Verdict> Recognizer::readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const {
+std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,
+                                                 const DetectedPlate& plate) const {
+  std::optional<PlateResult> best;
+  // A view's verdict is kept when it is the surest yet, with the box of
+  // the plate it was read from.
+  const auto keepSurer = [&](const DetectedPlate& view, bool doubleRow, const cv::Rect& box) {
+    const std::optional<Verdict> v = read(bgr, view, doubleRow);
+    if (v && (!best || v->score > best->score)) best = PlateResult{v->text, v->score, box};
+  };
   const bool doubleRow = plate.doubleRow >= settings_.doubleRowThreshold;
-  std::optional<Verdict> best = read(bgr, plate, doubleRow);
+  keepSurer(plate, doubleRow, plate.bounds());
   const bool sure = best && best->score >= settings_.retryBelowScore;
   if (sure || settings_.retryBelowScore <= 0) return best;
-  const auto keepSurer = [&best](std::optional<Verdict> v) {
-    if (v && (!best || v->score > best->score)) best = std::move(v);
-  };
-  keepSurer(read(bgr, grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow));
-  keepSurer(read(bgr, grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow));
-  keepSurer(read(bgr, plate, !doubleRow));
+  keepSurer(grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow, plate.bounds());
+  keepSurer(grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow,
+            plate.bounds());
+  keepSurer(plate, !doubleRow, plate.bounds());
+  if (const std::optional<DetectedPlate> closer = lookAgain(bgr, plate))
+    keepSurer(*closer, closer->doubleRow >= settings_.doubleRowThreshold, closer->bounds());
   return best;
+}
+
+std::optional<DetectedPlate> Recognizer::lookAgain(const cv::Mat& bgr,
+                                                   const DetectedPlate& plate) const {
+  const cv::Rect box = plate.bounds();
+  const double width = box.width, height = box.height;
+  if (width > settings_.lookAgainUpToShare * static_cast<double>(bgr.cols)) return std::nullopt;
+  const int along = static_cast<int>(std::lround(width * settings_.lookAgainAlong));
+  const int across = static_cast<int>(std::lround(height * settings_.lookAgainAcross));
+  const cv::Rect region = cv::Rect(box.x - along, box.y - across, box.width + 2 * along,
+                                   box.height + 2 * across) &
+                          cv::Rect(0, 0, bgr.cols, bgr.rows);
+  if (region.width < 2 || region.height < 2) return std::nullopt;
+  std::vector<DetectedPlate> found = closeDetector_.detect(bgr(region));
+  if (found.empty()) return std::nullopt;
+  // The plate found nearest to where the first look put it, in the
+  // picture's pixels, keeping the first look's heat for the verdict.
+  const cv::Point2f offset(static_cast<float>(region.x), static_cast<float>(region.y));
+  const auto centre = [](const DetectedPlate& p) {
+    return (p.corners[0] + p.corners[1] + p.corners[2] + p.corners[3]) * 0.25f;
+  };
+  const cv::Point2f wanted = centre(plate) - offset;
+  DetectedPlate closer = *std::min_element(
+      found.begin(), found.end(), [&](const DetectedPlate& a, const DetectedPlate& b) {
+        return cv::norm(centre(a) - wanted) < cv::norm(centre(b) - wanted);
+      });
+  for (cv::Point2f& corner : closer.corners) corner += offset;
+  closer.score = plate.score;
+  return closer;
 }
 
 std::optional<PlateResult> Recognizer::recognise(const cv::Mat& bgr) const {
@@ -38,12 +76,11 @@ std::optional<PlateResult> Recognizer::recognise(const cv::Mat& bgr) const {
   const std::size_t count =
       std::min(plates.size(), static_cast<std::size_t>(std::max(settings_.candidates, 0)));
   for (std::size_t i = 0; i < count; ++i) {
-    const DetectedPlate& plate = plates[i];
-    const auto verdict = readPlate(bgr, plate);
-    if (!verdict || (best && best->score >= verdict->score)) continue;
-    const cv::Rect bounds = plate.bounds() & picture;
-    if (bounds.empty()) continue;
-    best = PlateResult{verdict->text, verdict->score, bounds};
+    std::optional<PlateResult> result = readPlate(bgr, plates[i]);
+    if (!result || (best && best->score >= result->score)) continue;
+    result->bounds &= picture;
+    if (result->bounds.empty()) continue;
+    best = std::move(result);
   }
   return best;
 }

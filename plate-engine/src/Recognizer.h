@@ -1,6 +1,7 @@
 // The stages in a row: the detector's likeliest plates are rectified, read
 // and judged, and the best verdict wins. A plate whose verdict is unsure is
-// read again in three other views (EngineSettings).
+// read again in three other views, and from where the close detector finds
+// it in the region around it (EngineSettings).
 #pragma once
 
 #include "plate-engine/src/EngineSettings.h"
@@ -23,18 +24,21 @@ struct PlateResult {
 
 class Recognizer {
  public:
-  // The stages are the caller's and must outlive the recognizer.
-  Recognizer(const PlateDetector& detector, const PlateReader& reader,
-             const EngineSettings& settings);
+  // The stages are the caller's and must outlive the recognizer. The close
+  // detector searches the region around a plate (EngineSettings::lookAgain*).
+  Recognizer(const PlateDetector& detector, const PlateDetector& closeDetector,
+             const PlateReader& reader, const EngineSettings& settings);
 
   std::optional<PlateResult> recognise(const cv::Mat& bgr) const;
 
  private:
   std::optional<Verdict> read(const cv::Mat& bgr, const DetectedPlate& plate,
                               bool doubleRow) const;
-  std::optional<Verdict> readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const;
+  std::optional<PlateResult> readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const;
+  std::optional<DetectedPlate> lookAgain(const cv::Mat& bgr, const DetectedPlate& plate) const;
 
   const PlateDetector& detector_;
+  const PlateDetector& closeDetector_;
   const PlateReader& reader_;
   EngineSettings settings_;
 };

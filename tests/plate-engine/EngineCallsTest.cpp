@@ -46,11 +46,11 @@ class EngineCalls : public ::testing::Test {
 
   FakeDetector detector;
   FakeReader reader;
-  plate::Recognizer recognizer{detector, reader, [] {
-                                 plate::EngineSettings s;
-                                 s.acceptScore = 0.1;
-                                 return s;
-                               }()};
+  plate::Recognizer recognizer{detector, detector, reader, [] {
+                                          plate::EngineSettings s;
+                                          s.acceptScore = 0.1;
+                                          return s;
+                                        }()};
   TempDir dir;
 };
 

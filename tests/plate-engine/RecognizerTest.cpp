@@ -50,7 +50,7 @@ TEST_P(Verdicts, TheSurestPlateTextWins) {
   };
   FakeReader reader;
   reader.readings = GetParam().readings;
-  const plate::Recognizer recognizer(detector, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, settings());
   const auto result = recognizer.recognise(kPicture);
   EXPECT_EQ(result ? result->text : "", GetParam().expected);
 }
@@ -85,7 +85,7 @@ TEST(Recognizer, ReadsOnlyTheLikeliestCandidatesAndReportsTheWinnersBox) {
   };
   FakeReader reader;
   reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B54321", 0.9)};
-  const plate::Recognizer recognizer(detector, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, settings());
   const auto result = recognizer.recognise(kPicture);
   ASSERT_TRUE(result);
   EXPECT_EQ(reader.seen.size(), 3u);
@@ -106,7 +106,7 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
       return std::vector<plate::DetectedPlate>{plateAt({50, 50, 200, 100}, 0.9f, doubleRow)};
     };
     FakeReader reader;
-    const plate::Recognizer recognizer(detector, reader, settings());
+    const plate::Recognizer recognizer(detector, detector, reader, settings());
     recognizer.recognise(picture);
     ASSERT_EQ(reader.seen.size(), 1u);
     const cv::Mat& input = reader.seen[0];
@@ -126,7 +126,7 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
 // rectified, and the surest verdict of the four wins; a sure one is read
 // once.
 TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViews) {
-  FakeDetector detector;
+  FakeDetector detector, findsNothingClose;
   detector.answer = [](const cv::Mat&) {
     return std::vector<plate::DetectedPlate>{plateAt({100, 100, 160, 50})};
   };
@@ -136,7 +136,7 @@ TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViews) {
     FakeReader reader;
     reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B12346", 0.7),
                        readingOf("粤B12347", 0.99), readingOf("WJ12345", 0.99)};
-    const plate::Recognizer recognizer(detector, reader, s);
+    const plate::Recognizer recognizer(detector, findsNothingClose, reader, s);
     const auto result = recognizer.recognise(kPicture);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->text, "粤B12347");
@@ -147,16 +147,60 @@ TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViews) {
   {
     FakeReader reader;
     reader.readings = {readingOf("粤B12345", 0.99)};
-    const plate::Recognizer recognizer(detector, reader, s);
+    const plate::Recognizer recognizer(detector, findsNothingClose, reader, s);
     EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12345");
     EXPECT_EQ(reader.seen.size(), 1u);
+  }
+  EXPECT_EQ(findsNothingClose.seen.size(), 1u);
+}
+
+// Last, an unsure plate is found again in the region around it, and read
+// from where the close detector puts it: the found plate nearest the first
+// look's, in the picture's pixels. A plate that fills much of the picture
+// (a crop) is not looked at again.
+TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
+  FakeDetector detector, close;
+  plate::EngineSettings s = settings();
+  s.retryBelowScore = 0.45;
+  close.answer = [](const cv::Mat&) {
+    return std::vector<plate::DetectedPlate>{plateAt({0, 0, 20, 10}), plateAt({78, 48, 84, 24})};
+  };
+  const std::vector<plate::Reading> unsureThenSure = {
+      readingOf("粤B12345", 0.4), readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4),
+      readingOf("粤B12348", 0.4), readingOf("粤B12349", 0.99)};
+  {
+    detector.answer = [](const cv::Mat&) {
+      return std::vector<plate::DetectedPlate>{plateAt({100, 100, 80, 20})};
+    };
+    FakeReader reader;
+    reader.readings = unsureThenSure;
+    const plate::Recognizer recognizer(detector, close, reader, s);
+    const auto result = recognizer.recognise(kPicture);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->text, "粤B12349");
+    EXPECT_EQ(result->bounds, cv::Rect(98, 98, 84, 24));
+    // One plate width to each side, two and a half heights above and below.
+    ASSERT_EQ(close.seen.size(), 1u);
+    EXPECT_EQ(close.seen[0], cv::Size(240, 120));
+  }
+  {
+    detector.answer = [](const cv::Mat&) {
+      return std::vector<plate::DetectedPlate>{plateAt({10, 10, 300, 80})};
+    };
+    close.seen.clear();
+    FakeReader reader;
+    reader.readings = unsureThenSure;
+    const plate::Recognizer recognizer(detector, close, reader, s);
+    EXPECT_FALSE(recognizer.recognise(kPicture));
+    EXPECT_EQ(reader.seen.size(), 4u);
+    EXPECT_TRUE(close.seen.empty());
   }
 }
 
 TEST(Recognizer, AnEmptyPictureIsNotSearched) {
   FakeDetector detector;
   FakeReader reader;
-  const plate::Recognizer recognizer(detector, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, settings());
   EXPECT_FALSE(recognizer.recognise(cv::Mat()));
   EXPECT_TRUE(detector.seen.empty());
 }
