@@ -43,7 +43,8 @@ std::optional<DetectedPlate> Recognizer::lookAgain(const cv::Mat& bgr,
                                                    const DetectedPlate& plate) const {
   const cv::Rect box = plate.bounds();
   const double width = box.width, height = box.height;
-  if (width > settings_.lookAgainUpToShare * static_cast<double>(bgr.cols)) return std::nullopt;
+  const double widest = settings_.lookAgainUpToShare * static_cast<double>(bgr.cols);
+  if (widest <= 0 || width > widest) return std::nullopt;
   const int along = static_cast<int>(std::lround(width * settings_.lookAgainAlong));
   const int across = static_cast<int>(std::lround(height * settings_.lookAgainAcross));
   const cv::Rect region = cv::Rect(box.x - along, box.y - across, box.width + 2 * along,
