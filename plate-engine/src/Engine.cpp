@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace plate {
 namespace {
+
+// Pixels of a picture whose memory is kept for the next (4.5 million, the
+// largest JPEG decoded at full size: 13.5 MB).
+constexpr std::size_t kKeptPixels = 4'500'000;
 
 bool readsFields(int modeCode) { return modeCode == 5 || modeCode == 11 || modeCode == 12; }
 
@@ -69,12 +74,19 @@ Recognition Engine::recognisePicture(const Picture& picture, int modeCode) const
   return finish(result, picture.scale);
 }
 
+Picture Engine::load(std::string_view gbkPath) const {
+  Picture picture = loadPicture(gbkPath, std::move(lastPixels_));
+  lastPixels_.release();
+  if (picture.bgr.total() <= kKeptPixels) lastPixels_ = picture.bgr;
+  return picture;
+}
+
 Recognition Engine::recogniseFile(std::string_view gbkPath, int modeCode) const {
-  return recognisePicture(loadPicture(gbkPath), modeCode);
+  return recognisePicture(load(gbkPath), modeCode);
 }
 
 Recognition Engine::recogniseFileInRegion(std::string_view gbkPath, const cv::Rect& region) const {
-  const Picture picture = loadPicture(gbkPath);
+  const Picture picture = load(gbkPath);
   const cv::Rect scaled(static_cast<int>(region.x * picture.scale),
                         static_cast<int>(region.y * picture.scale),
                         static_cast<int>(region.width * picture.scale),

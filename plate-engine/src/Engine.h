@@ -39,8 +39,13 @@ class Engine {
 
  private:
   std::optional<PlateResult> readWithFields(const cv::Mat& bgr) const;
+  Picture load(std::string_view gbkPath) const;
 
   const Recognizer& recognizer_;
+  // The last picture's pixels, decoded into again when the next picture
+  // has the same size, as a camera's pictures do: fresh memory costs a
+  // page fault for every 4 KB. Large pictures are not kept.
+  mutable cv::Mat lastPixels_;
 };
 
 }  // namespace plate

@@ -6,6 +6,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <utility>
+
 namespace plate {
 namespace {
 
@@ -15,7 +17,7 @@ constexpr long long kQuarterSizeFrom = 18'000'000;
 
 }  // namespace
 
-Picture decodePicture(const std::vector<unsigned char>& bytes) {
+Picture decodePicture(const std::vector<unsigned char>& bytes, cv::Mat reuse) {
   if (bytes.empty()) throw PictureError("empty file");
   const auto size = readImageSize(bytes.data(), bytes.size());
   if (!size) throw PictureError("not a JPEG, PNG or BMP picture");
@@ -37,7 +39,7 @@ Picture decodePicture(const std::vector<unsigned char>& bytes) {
   }
   Picture picture;
   try {
-    picture.bgr = cv::imdecode(bytes, flags | cv::IMREAD_IGNORE_ORIENTATION);
+    picture.bgr = cv::imdecode(bytes, flags | cv::IMREAD_IGNORE_ORIENTATION, &reuse);
   } catch (const cv::Exception&) {
     throw PictureError("damaged picture data");
   }
@@ -49,7 +51,7 @@ Picture decodePicture(const std::vector<unsigned char>& bytes) {
   return picture;
 }
 
-Picture loadPicture(std::string_view gbkPath) {
+Picture loadPicture(std::string_view gbkPath, cv::Mat reuse) {
   std::vector<unsigned char> bytes;
   try {
     bytes = common::ReadWholeFile(std::string(gbkPath));
@@ -57,7 +59,7 @@ Picture loadPicture(std::string_view gbkPath) {
     throw PictureError(e.what());
   }
   try {
-    return decodePicture(bytes);
+    return decodePicture(bytes, std::move(reuse));
   } catch (const PictureError& e) {
     throw PictureError(std::string(gbkPath) + ": " + e.what());
   }

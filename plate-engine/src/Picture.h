@@ -24,11 +24,13 @@ struct Picture {
   double scale = 1;   // decoded pixels per pixel of the file's picture
 };
 
-// Decodes the bytes of a JPEG, PNG or BMP file.
-Picture decodePicture(const std::vector<unsigned char>& bytes);
+// Decodes the bytes of a JPEG, PNG or BMP file. The pixels are decoded into
+// reuse's memory when it has the picture's size and type (an earlier
+// picture's), else into new memory.
+Picture decodePicture(const std::vector<unsigned char>& bytes, cv::Mat reuse = {});
 
 // Reads and decodes the file at a GBK path (the UTF-8 name on disk first,
 // then the bytes as they stand).
-Picture loadPicture(std::string_view gbkPath);
+Picture loadPicture(std::string_view gbkPath, cv::Mat reuse = {});
 
 }  // namespace plate

@@ -82,12 +82,13 @@ std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
     const int padded = side + kBlackMargin + kCoarsestStride - 1;
     return std::min(inputSide_, padded / kCoarsestStride * kCoarsestStride);
   };
-  cv::Mat input(fitted(scaled.height), fitted(scaled.width), CV_8UC3, cv::Scalar::all(0));
+  input_.create(fitted(scaled.height), fitted(scaled.width), CV_8UC3);
+  input_.setTo(cv::Scalar::all(0));
   // Linear, as the network saw its training pictures scaled; also the
   // cheaper.
-  cv::resize(bgr, input(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0, cv::INTER_LINEAR);
-  const cv::Mat blob = cv::dnn::blobFromImage(input, 1.0 / 255.0);
-  net_.setInput(blob);
+  cv::resize(bgr, input_(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0, cv::INTER_LINEAR);
+  cv::dnn::blobFromImage(input_, blob_, 1.0 / 255.0);
+  net_.setInput(blob_);
   std::vector<DetectedPlate> plates = decodeDetections(net_.forward(), threshold_);
   for (DetectedPlate& plate : plates)
     for (cv::Point2f& corner : plate.corners) corner *= static_cast<float>(1.0 / scale);

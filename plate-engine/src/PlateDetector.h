@@ -48,6 +48,9 @@ class NetworkDetector : public PlateDetector {
 
  private:
   mutable cv::dnn::Net net_;  // forward() is not const
+  // The letterboxed input and its blob, kept from call to call, so that
+  // their memory is not allocated afresh for each picture.
+  mutable cv::Mat input_, blob_;
   float threshold_;
   int inputSide_;
 };

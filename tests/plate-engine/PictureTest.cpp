@@ -1,12 +1,15 @@
-// The engine's picture decoding on files that claim far more than they hold:
-// each is refused, or decoded, within the memory a real picture of its
-// stated size would take, and never above the picture limit.
+// The engine's picture decoding. Files that claim far more than they hold
+// are refused, or decoded, within the memory a real picture of their stated
+// size would take, and never above the picture limit.
 #include "plate-engine/src/ImageHeader.h"
 #include "plate-engine/src/Picture.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,23 @@ TEST(Picture, ProgressiveJpegIsRefusedWhenItsCoefficientsPassTheLimit) {
   EXPECT_EQ(plate::decodingHazard(subsampled.data(), subsampled.size()), std::nullopt);
   const hostile::Bytes baseline = hostile::jpegFrame(0xC0, 7000, 7000);
   EXPECT_EQ(plate::decodingHazard(baseline.data(), baseline.size()), std::nullopt);
+}
+
+// An earlier picture's memory is decoded into when the sizes match, and the
+// pixels are the new picture's own either way.
+TEST(Picture, DecodesIntoAnEarlierPicturesMemoryOnlyWhenTheSizeMatches) {
+  const auto png = [](int rows, int cols, int value) {
+    std::vector<unsigned char> bytes;
+    cv::imencode(".png", cv::Mat(rows, cols, CV_8UC3, cv::Scalar::all(value)), bytes);
+    return bytes;
+  };
+  const cv::Mat first = plate::decodePicture(png(20, 30, 10)).bgr;
+  const cv::Mat same = plate::decodePicture(png(20, 30, 200), first).bgr;
+  EXPECT_EQ(same.data, first.data);
+  EXPECT_EQ(cv::countNonZero(same.reshape(1) != 200), 0);
+  const cv::Mat other = plate::decodePicture(png(40, 10, 77), first).bgr;
+  EXPECT_EQ(other.size(), cv::Size(10, 40));
+  EXPECT_EQ(cv::countNonZero(other.reshape(1) != 77), 0);
 }
 
 }  // namespace
