@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/ReadWholeFile.h"
 #include "plate-engine/src/ImageHeader.h"
+#include "plate-engine/src/JpegDecoder.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -28,26 +29,27 @@ Picture decodePicture(const std::vector<unsigned char>& bytes, cv::Mat reuse) {
     throw PictureError("damaged picture: " + *hazard);
   const long long pixels = static_cast<long long>(size->width) * size->height;
   const bool isJpeg = bytes[0] == 0xFF;
-  int flags = cv::IMREAD_COLOR;
-  double scale = 1;
-  if (isJpeg && pixels >= kQuarterSizeFrom) {
-    flags = cv::IMREAD_REDUCED_COLOR_4;
-    scale = 0.25;
-  } else if (isJpeg && pixels >= kHalfSizeFrom) {
-    flags = cv::IMREAD_REDUCED_COLOR_2;
-    scale = 0.5;
-  }
+  const int reduction = !isJpeg                     ? 1
+                        : pixels >= kQuarterSizeFrom ? 4
+                        : pixels >= kHalfSizeFrom    ? 2
+                                                     : 1;
   Picture picture;
-  try {
-    picture.bgr = cv::imdecode(bytes, flags | cv::IMREAD_IGNORE_ORIENTATION, &reuse);
-  } catch (const cv::Exception&) {
-    throw PictureError("damaged picture data");
+  if (isJpeg && decodeJpegBgr(bytes.data(), bytes.size(), reduction, reuse)) {
+    picture.bgr = reuse;
+  } else {
+    const int flags = reduction == 4   ? cv::IMREAD_REDUCED_COLOR_4
+                      : reduction == 2 ? cv::IMREAD_REDUCED_COLOR_2
+                                       : cv::IMREAD_COLOR;
+    try {
+      picture.bgr = cv::imdecode(bytes, flags | cv::IMREAD_IGNORE_ORIENTATION, &reuse);
+    } catch (const cv::Exception&) {
+      throw PictureError("damaged picture data");
+    }
   }
   if (picture.bgr.empty() || picture.bgr.type() != CV_8UC3)
     throw PictureError("damaged picture data");
   // Scaled decoding rounds up; take the exact ratio of the sides.
-  picture.scale = scale == 1 ? 1 : static_cast<double>(picture.bgr.cols) /
-                                       size->width;
+  picture.scale = reduction == 1 ? 1 : static_cast<double>(picture.bgr.cols) / size->width;
   return picture;
 }
 

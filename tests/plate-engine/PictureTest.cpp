@@ -4,11 +4,13 @@
 #include "plate-engine/src/ImageHeader.h"
 #include "plate-engine/src/Picture.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +68,42 @@ TEST(Picture, DecodesIntoAnEarlierPicturesMemoryOnlyWhenTheSizeMatches) {
   const cv::Mat other = plate::decodePicture(png(40, 10, 77), first).bgr;
   EXPECT_EQ(other.size(), cv::Size(10, 40));
   EXPECT_EQ(cv::countNonZero(other.reshape(1) != 77), 0);
+}
+
+// JPEGs of every colour layout decode to the pixels OpenCV's own decoder
+// gives, large ones at the same reduced size; a file cut short decodes as
+// far as it goes, and one that fails partway is refused.
+TEST(Picture, JpegsDecodeToTheSamePixelsAsOpenCvs) {
+  struct Case {
+    std::string name;
+    fixture::Bytes bytes;
+    int openCvFlags;
+  };
+  const std::vector<Case> cases = {
+      {"colour", fixture::MakePhotoLikeJpeg(640, 480), cv::IMREAD_COLOR},
+      {"grey", fixture::MakeJpeg(96, 64, true), cv::IMREAD_COLOR},
+      {"progressive", fixture::MakeJpeg(96, 64, false, true), cv::IMREAD_COLOR},
+      {"CMYK", fixture::MakeCmykJpeg(96, 64), cv::IMREAD_COLOR},
+      {"4.7 megapixels, at half size", fixture::MakePhotoLikeJpeg(2600, 1800),
+       cv::IMREAD_REDUCED_COLOR_2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plate::Picture picture = plate::decodePicture(c.bytes);
+    const cv::Mat theirs = cv::imdecode(c.bytes, c.openCvFlags | cv::IMREAD_IGNORE_ORIENTATION);
+    ASSERT_EQ(picture.bgr.size(), theirs.size());
+    ASSERT_EQ(picture.bgr.type(), CV_8UC3);
+    EXPECT_EQ(cv::norm(picture.bgr, theirs, cv::NORM_INF), 0);
+  }
+  // Cut halfway through: the rows up to the cut are OpenCV's, the rest grey.
+  const fixture::Bytes cut = fixture::CutJpegEntropy(fixture::MakePhotoLikeJpeg(640, 480));
+  const cv::Mat ours = plate::decodePicture(cut).bgr;
+  const cv::Mat theirs = cv::imdecode(cut, cv::IMREAD_COLOR);
+  const cv::Rect top(0, 0, 640, 160), bottom(0, 400, 640, 80);
+  EXPECT_EQ(cv::norm(ours(top), theirs(top), cv::NORM_INF), 0);
+  EXPECT_EQ(cv::countNonZero(ours(bottom).reshape(1) != 128), 0);
+  EXPECT_THROW(plate::decodePicture(fixture::DamageJpegEntropy(fixture::MakeJpeg(96, 64))),
+               plate::PictureError);
 }
 
 }  // namespace
