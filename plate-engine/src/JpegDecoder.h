@@ -14,8 +14,8 @@ namespace plate {
 // when it already has that size and type. Returns false, with out left
 // alone, for a colour space that libjpeg does not turn into BGR (CMYK and
 // YCCK). Throws PictureError when the frame is beyond the picture limits
-// or, with libjpeg's message, when the data cannot be decoded. A file that ends early is decoded as far as it goes, the rest
-// grey, as libjpeg does.
+// or, with libjpeg's message, when the data cannot be decoded. A file that
+// ends early is decoded as far as it goes, the rest grey, as libjpeg does.
 bool decodeJpegBgr(const unsigned char* data, std::size_t size, int scaleDenominator,
                    cv::Mat& out);
 

@@ -1,7 +1,7 @@
 // Opening a picture file for recognition: its bytes are checked by their
-// header and decoded, JPEGs by libjpeg-turbo, the rest by OpenCV. Large JPEGs are decoded at half or quarter
-// size (libjpeg's scaled decoding), which is much faster and still leaves
-// plates large enough to read.
+// header and decoded, JPEGs by libjpeg-turbo, the rest by OpenCV. Large
+// JPEGs are decoded at half or quarter size (libjpeg's scaled decoding),
+// which is much faster and still leaves plates large enough to read.
 #pragma once
 
 #include <opencv2/core.hpp>
