@@ -76,8 +76,8 @@ std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
   const cv::Size scaled(std::max(1, static_cast<int>(std::lround(bgr.cols * scale))),
                         std::max(1, static_cast<int>(std::lround(bgr.rows * scale))));
   // A wide or tall picture is not padded to the whole square: each side
-  // keeps kBlackMargin of black beyond the picture, as the network learnt
-  // from letterboxed squares, rounded up to its coarsest stride.
+  // keeps kBlackMargin of black beyond the picture (the network learnt from
+  // letterboxed squares), rounded up to its coarsest stride.
   const auto fitted = [this](int side) {
     const int padded = side + kBlackMargin + kCoarsestStride - 1;
     return std::min(inputSide_, padded / kCoarsestStride * kCoarsestStride);

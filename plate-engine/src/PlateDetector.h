@@ -37,7 +37,10 @@ class NetworkDetector : public PlateDetector {
   static constexpr int kInputSize = 384;
   static constexpr int kStride = 8;
   static constexpr int kCoarsestStride = 32;
-  static constexpr int kBlackMargin = 64;
+  // Black kept beyond a wide or tall picture. The network learnt with more
+  // (letterboxed squares), but the validation parts read as well with 16
+  // rows as with 64, and each row costs time in every layer.
+  static constexpr int kBlackMargin = 16;
   static constexpr float kUnit = 16.0f;
 
   // Throws std::runtime_error naming the file and the reason. The picture's
