@@ -13,32 +13,30 @@ import torch
 from torch import nn
 
 SIZE = 384
-STRIDE = 8
+STRIDE = 16
 UNIT = 16.0
 OUTPUTS = 10
 
 
 def conv(inputs, outputs, stride=1, kernel=3):
     return nn.Sequential(
-        nn.Conv2d(inputs, outputs, kernel, stride, kernel // 2, bias=False),
+        nn.Conv2d(inputs, outputs, kernel, stride, (kernel - 1) // 2, bias=False),
         nn.BatchNorm2d(outputs), nn.ReLU(inplace=True))
 
 
 class Detector(nn.Module):
     def __init__(self):
         super().__init__()
-        self.stem = nn.Sequential(conv(3, 16, 2), conv(16, 24, 2))       # /4
+        # 2 x 2 blocks first: a 3-channel 3 x 3 layer is slow in OpenCV.
+        self.stem = nn.Sequential(conv(3, 16, 2, kernel=2), conv(16, 24, 2))  # /4
         self.down8 = nn.Sequential(conv(24, 32, 2), conv(32, 32))        # /8
         self.down16 = nn.Sequential(conv(32, 64, 2), conv(64, 64))       # /16
         self.down32 = nn.Sequential(conv(64, 96, 2), conv(96, 96), conv(96, 96))  # /32
         self.lateral16 = conv(64, 64, kernel=1)
-        self.lateral8 = conv(32, 64, kernel=1)
         self.up16 = nn.Upsample(scale_factor=2, mode="nearest")
-        self.up8 = nn.Upsample(scale_factor=2, mode="nearest")
         self.reduce32 = conv(96, 64, kernel=1)
         self.merge16 = conv(64, 64)
-        self.merge8 = conv(64, 32)
-        self.head = nn.Sequential(conv(32, 32), nn.Conv2d(32, OUTPUTS, 1))
+        self.head = nn.Sequential(conv(64, 48), nn.Conv2d(48, OUTPUTS, 1))
         with torch.no_grad():
             self.head[-1].bias.zero_()
             self.head[-1].bias[0] = -4.0  # few cells hold a plate
@@ -48,8 +46,7 @@ class Detector(nn.Module):
         x16 = self.down16(x8)
         x32 = self.down32(x16)
         y16 = self.merge16(self.up16(self.reduce32(x32)) + self.lateral16(x16))
-        y8 = self.merge8(self.up8(y16) + self.lateral8(x8))
-        return self.head(y8)
+        return self.head(y16)
 
 
 def letterbox(bgr, size=SIZE):

@@ -27,9 +27,9 @@ struct EngineSettings {
   float lookAgainUpToShare = 0.5f;
   // The verdict's calibrated score: a logistic of the reading's weakest
   // character's log probability and the detection's log heat.
-  double scoreBias = 4.05;
-  double scorePerCharacterLog = 6.74;
-  double scorePerDetectionLog = -0.31;
+  double scoreBias = 4.14;
+  double scorePerCharacterLog = 6.91;
+  double scorePerDetectionLog = 0.62;
   // A reading whose score is below this gives no text.
   double acceptScore = 0.05;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace plate {
 namespace {
@@ -24,7 +25,7 @@ cv::Rect DetectedPlate::bounds() const {
                   cv::Point(static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom))));
 }
 
-std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold) {
+std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold, int stride) {
   // output: 1 x 10 x rows x columns floats
   const int rows = output.size[2], columns = output.size[3];
   const int cells = rows * columns;
@@ -48,8 +49,8 @@ std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float thresho
         }
       if (!highest) continue;
       DetectedPlate plate;
-      const float cx = (static_cast<float>(x) + 0.5f) * NetworkDetector::kStride;
-      const float cy = (static_cast<float>(y) + 0.5f) * NetworkDetector::kStride;
+      const float cx = (static_cast<float>(x) + 0.5f) * static_cast<float>(stride);
+      const float cy = (static_cast<float>(y) + 0.5f) * static_cast<float>(stride);
       for (int k = 0; k < 4; ++k)
         plate.corners[static_cast<std::size_t>(k)] =
             cv::Point2f(cx + at(1 + 2 * k, y, x) * NetworkDetector::kUnit,
@@ -89,7 +90,13 @@ std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
   cv::resize(bgr, input_(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0, cv::INTER_LINEAR);
   cv::dnn::blobFromImage(input_, blob_, 1.0 / 255.0);
   net_.setInput(blob_);
-  std::vector<DetectedPlate> plates = decodeDetections(net_.forward(), threshold_);
+  const cv::Mat output = net_.forward();
+  // The cells' size is the input's over the output's, so the model file
+  // decides it.
+  if (output.dims != 4 || output.size[1] < 10 || output.size[2] < 1)
+    throw std::runtime_error("detector.onnx: its output is not 10 channels of cells");
+  std::vector<DetectedPlate> plates =
+      decodeDetections(output, threshold_, input_.rows / output.size[2]);
   for (DetectedPlate& plate : plates)
     for (cv::Point2f& corner : plate.corners) corner *= static_cast<float>(1.0 / scale);
   return plates;

@@ -29,13 +29,13 @@ class PlateDetector {
 
 // detector.onnx: the picture letterboxed into a kInputSize square (longer
 // side scaled to it, at the top left, the rest black, the square cut short
-// where the black is wider than kBlackMargin); for each kStride
-// cell, the heat of a plate's centre, its corners as offsets from the
-// cell's centre in kUnit pixels, and its two-row logit.
+// where the black is wider than kBlackMargin); for each cell of its output
+// (a square whose side is the input's height over the output's), the heat
+// of a plate's centre, its corners as offsets from the cell's centre in kUnit
+// pixels, and its two-row logit.
 class NetworkDetector : public PlateDetector {
  public:
   static constexpr int kInputSize = 384;
-  static constexpr int kStride = 8;
   static constexpr int kCoarsestStride = 32;
   // Black kept beyond a wide or tall picture. The network learnt with more
   // (letterboxed squares), but the validation parts read as well with 16
@@ -61,6 +61,6 @@ class NetworkDetector : public PlateDetector {
 // The plates in one output of the network (10 x rows x columns), in input pixels:
 // each cell whose heat is at least the threshold and the highest of its
 // 3 x 3 neighbourhood.
-std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold);
+std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold, int stride);
 
 }  // namespace plate

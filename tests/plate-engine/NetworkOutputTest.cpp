@@ -11,6 +11,8 @@ namespace {
 
 // A wide picture's grid: fewer rows than columns.
 constexpr int kRows = 6, kColumns = 9;
+// Input pixels a cell.
+constexpr int kStride = 16;
 
 // A detector output of kRows x kColumns cells, all cold.
 cv::Mat coldOutput() {
@@ -35,9 +37,9 @@ TEST(DetectorOutput, EachLocalPeakAboveTheThresholdIsAPlateWithItsCorners) {
   for (int k = 0; k < 8; ++k) cell(out, 1 + k, 2, 3) = offsets[k];
   cell(out, 9, 2, 3) = 4.0f;
 
-  const auto plates = plate::decodeDetections(out, 0.3f);
+  const auto plates = plate::decodeDetections(out, 0.3f, kStride);
   ASSERT_EQ(plates.size(), 2u);
-  const float cx = 3.5f * plate::NetworkDetector::kStride, cy = 2.5f * plate::NetworkDetector::kStride;
+  const float cx = 3.5f * kStride, cy = 2.5f * kStride;
   const float u = plate::NetworkDetector::kUnit;
   EXPECT_FLOAT_EQ(plates[0].corners[0].x, cx - 2 * u);
   EXPECT_FLOAT_EQ(plates[0].corners[0].y, cy - u);
@@ -46,14 +48,14 @@ TEST(DetectorOutput, EachLocalPeakAboveTheThresholdIsAPlateWithItsCorners) {
   EXPECT_NEAR(plates[0].score, 1 / (1 + std::exp(-3.0f)), 1e-6);
   EXPECT_GT(plates[0].doubleRow, 0.98f);
   EXPECT_LT(plates[1].score, plates[0].score);
-  EXPECT_FLOAT_EQ(plates[1].corners[0].x, 8.5f * plate::NetworkDetector::kStride);
-  EXPECT_FLOAT_EQ(plates[1].corners[0].y, 5.5f * plate::NetworkDetector::kStride);
+  EXPECT_FLOAT_EQ(plates[1].corners[0].x, 8.5f * kStride);
+  EXPECT_FLOAT_EQ(plates[1].corners[0].y, 5.5f * kStride);
   EXPECT_EQ(plates[0].bounds(), cv::Rect(static_cast<int>(cx - 2 * u), static_cast<int>(cy - u),
                                          static_cast<int>(4 * u), static_cast<int>(2 * u)));
 }
 
 TEST(DetectorOutput, AColdPictureHasNoPlates) {
-  EXPECT_TRUE(plate::decodeDetections(coldOutput(), 0.3f).empty());
+  EXPECT_TRUE(plate::decodeDetections(coldOutput(), 0.3f, kStride).empty());
 }
 
 // Likelihoods of classes 0 (blank), 1 (A), 2 (B) over columns, each column
