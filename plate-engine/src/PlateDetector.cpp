@@ -25,9 +25,14 @@ cv::Rect DetectedPlate::bounds() const {
                   cv::Point(static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom))));
 }
 
-std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold, int stride) {
+std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold,
+                                            int inputHeight) {
   // output: 1 x 10 x rows x columns floats
+  if (output.dims != 4 || output.size[1] < 10 || output.size[2] < 1)
+    throw std::runtime_error("detector.onnx: its output is not 10 channels of cells");
   const int rows = output.size[2], columns = output.size[3];
+  // The model file decides the cells' size.
+  const int stride = inputHeight / rows;
   const int cells = rows * columns;
   const float* data = output.ptr<float>();
   const auto at = [&](int channel, int y, int x) {
@@ -90,13 +95,7 @@ std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
   cv::resize(bgr, input_(cv::Rect(cv::Point(0, 0), scaled)), scaled, 0, 0, cv::INTER_LINEAR);
   cv::dnn::blobFromImage(input_, blob_, 1.0 / 255.0);
   net_.setInput(blob_);
-  const cv::Mat output = net_.forward();
-  // The cells' size is the input's over the output's, so the model file
-  // decides it.
-  if (output.dims != 4 || output.size[1] < 10 || output.size[2] < 1)
-    throw std::runtime_error("detector.onnx: its output is not 10 channels of cells");
-  std::vector<DetectedPlate> plates =
-      decodeDetections(output, threshold_, input_.rows / output.size[2]);
+  std::vector<DetectedPlate> plates = decodeDetections(net_.forward(), threshold_, input_.rows);
   for (DetectedPlate& plate : plates)
     for (cv::Point2f& corner : plate.corners) corner *= static_cast<float>(1.0 / scale);
   return plates;

@@ -58,9 +58,11 @@ class NetworkDetector : public PlateDetector {
   int inputSide_;
 };
 
-// The plates in one output of the network (10 x rows x columns), in input pixels:
-// each cell whose heat is at least the threshold and the highest of its
-// 3 x 3 neighbourhood.
-std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold, int stride);
+// The plates in one output of the network (10 x rows x columns) for an
+// input inputHeight pixels high, in input pixels: each cell whose heat is
+// at least the threshold and the highest of its 3 x 3 neighbourhood.
+// Throws std::runtime_error for an output of another shape.
+std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold,
+                                            int inputHeight);
 
 }  // namespace plate

@@ -37,7 +37,7 @@ TEST(DetectorOutput, EachLocalPeakAboveTheThresholdIsAPlateWithItsCorners) {
   for (int k = 0; k < 8; ++k) cell(out, 1 + k, 2, 3) = offsets[k];
   cell(out, 9, 2, 3) = 4.0f;
 
-  const auto plates = plate::decodeDetections(out, 0.3f, kStride);
+  const auto plates = plate::decodeDetections(out, 0.3f, kRows * kStride);
   ASSERT_EQ(plates.size(), 2u);
   const float cx = 3.5f * kStride, cy = 2.5f * kStride;
   const float u = plate::NetworkDetector::kUnit;
@@ -55,7 +55,7 @@ TEST(DetectorOutput, EachLocalPeakAboveTheThresholdIsAPlateWithItsCorners) {
 }
 
 TEST(DetectorOutput, AColdPictureHasNoPlates) {
-  EXPECT_TRUE(plate::decodeDetections(coldOutput(), 0.3f, kStride).empty());
+  EXPECT_TRUE(plate::decodeDetections(coldOutput(), 0.3f, kRows * kStride).empty());
 }
 
 // Likelihoods of classes 0 (blank), 1 (A), 2 (B) over columns, each column
