@@ -10,7 +10,7 @@
 #include "dataset/PlateKind.h"
 #include "plate-engine/src/PlateDetector.h"
 #include "plate-engine/src/PlateReader.h"
-#include "plate-engine/src/Rectifier.h"
+#include "plate-engine/src/ReadRectified.h"
 #include "training/CoverPlate.h"
 #include "training/LabelledFolder.h"
 
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
       const auto plates = detector.detect(picture);
       for (std::size_t i = 0; i < plates.size() && i < static_cast<std::size_t>(candidates); ++i) {
         const plate::DetectedPlate& p = plates[i];
-        const plate::Reading reading = reader.read(plate::rectify(picture, p, p.doubleRow >= 0.5f));
+        const plate::Reading reading =
+            plate::readRectified(reader, picture, p, p.doubleRow >= 0.5f);
         const std::string text = reading.text();
         const auto& probabilities = reading.probabilities;
         const double weakest =

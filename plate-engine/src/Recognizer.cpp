@@ -1,5 +1,6 @@
 #include "plate-engine/src/Recognizer.h"
 
+#include "plate-engine/src/ReadRectified.h"
 #include "plate-engine/src/Rectifier.h"
 #include "plate-engine/src/Verdict.h"
 
@@ -14,7 +15,7 @@ Recognizer::Recognizer(const PlateDetector& detector, const PlateDetector& close
 
 std::optional<Verdict> Recognizer::read(const cv::Mat& bgr, const DetectedPlate& plate,
                                         bool doubleRow) const {
-  return judge(plate, reader_.read(rectify(bgr, plate, doubleRow)), settings_);
+  return judge(plate, readRectified(reader_, bgr, plate, doubleRow), settings_);
 }
 
 std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,

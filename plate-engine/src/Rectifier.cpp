@@ -19,6 +19,12 @@ struct Part {
 const std::vector<Part> kSingleRow = {{-0.02f, -0.06f, 1.02f, 1.06f, 0, kReaderWidth}};
 const std::vector<Part> kDoubleRow = {{0.18f, -0.03f, 0.82f, 0.38f, 0, kUpperRowWidth},
                                       {-0.02f, 0.33f, 1.02f, 1.03f, kUpperRowWidth, kReaderWidth}};
+// On a 440 x 140 mm armed police plate the province stands at 127 to 165 mm
+// along and 47 to 92 mm down (taken with a margin of about 6 mm), the five
+// characters from 172 mm on.
+const std::vector<Part> kSmallProvince = {
+    {0.275f, 0.28f, 0.39f, 0.71f, 0, kSmallProvinceWidth},
+    {0.38f, -0.06f, 1.02f, 1.06f, kSmallProvinceWidth, kReaderWidth}};
 
 float distance(const cv::Point2f& a, const cv::Point2f& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
@@ -52,14 +58,13 @@ cv::Mat reducedFor(const cv::Mat& bgr, std::vector<cv::Point2f>& part, int width
   return small;
 }
 
-}  // namespace
-
-cv::Mat rectify(const cv::Mat& bgr, const DetectedPlate& plate, bool doubleRow) {
+cv::Mat warpedParts(const cv::Mat& bgr, const DetectedPlate& plate,
+                    const std::vector<Part>& parts) {
   const std::vector<cv::Point2f> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   const std::vector<cv::Point2f> corners(plate.corners.begin(), plate.corners.end());
   const cv::Mat toPicture = cv::getPerspectiveTransform(square, corners);
   cv::Mat out(kReaderHeight, kReaderWidth, CV_8UC3, cv::Scalar::all(0));
-  for (const Part& p : doubleRow ? kDoubleRow : kSingleRow) {
+  for (const Part& p : parts) {
     std::vector<cv::Point2f> part;
     cv::perspectiveTransform(
         std::vector<cv::Point2f>{{p.u0, p.v0}, {p.u1, p.v0}, {p.u1, p.v1}, {p.u0, p.v1}}, part,
@@ -76,6 +81,16 @@ cv::Mat rectify(const cv::Mat& bgr, const DetectedPlate& plate, bool doubleRow) 
                         columns.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
   }
   return out;
+}
+
+}  // namespace
+
+cv::Mat rectify(const cv::Mat& bgr, const DetectedPlate& plate, bool doubleRow) {
+  return warpedParts(bgr, plate, doubleRow ? kDoubleRow : kSingleRow);
+}
+
+cv::Mat rectifySmallProvince(const cv::Mat& bgr, const DetectedPlate& plate) {
+  return warpedParts(bgr, plate, kSmallProvince);
 }
 
 DetectedPlate grown(const DetectedPlate& plate, float along, float across) {

@@ -18,6 +18,13 @@ inline constexpr int kUpperRowWidth = 40;
 // BGR, kReaderWidth x kReaderHeight.
 cv::Mat rectify(const cv::Mat& bgr, const DetectedPlate& plate, bool doubleRow);
 
+// An armed police plate (WJ粤12345) read with its half-height province
+// enlarged: the province fills the first kSmallProvinceWidth columns at the
+// input's full height, the five characters after it the rest, the way a
+// single-row plate's province and characters are read.
+inline constexpr int kSmallProvinceWidth = 18;
+cv::Mat rectifySmallProvince(const cv::Mat& bgr, const DetectedPlate& plate);
+
 // The plate with its corners moved outwards by the shares of its length and
 // its height on each side (inwards for negative shares), in its own
 // perspective.

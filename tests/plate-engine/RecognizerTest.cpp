@@ -197,6 +197,52 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
   }
 }
 
+// An armed police reading (WJ, a province, five characters) of a single-row
+// plate has its province read again from the plate with the province
+// enlarged: a mark where the province stands fills the enlarged view's first
+// columns from near its top to near its bottom. The province is taken from
+// that view only when it begins with one.
+TEST(Recognizer, AnArmedPolicePlatesProvinceIsReadAgainEnlarged) {
+  // A 220 x 70 plate at (40, 40), its province's box at 127 to 165 of 440
+  // along and 47 to 92 of 140 down.
+  cv::Mat picture(200, 300, CV_8UC3, cv::Scalar::all(128));
+  picture(cv::Rect(40, 40, 220, 70)).setTo(cv::Scalar::all(255));
+  picture(cv::Rect(104, 64, 18, 22)).setTo(cv::Scalar::all(0));
+  plate::Reading unsureProvince = readingOf("WJ京12345");
+  unsureProvince.probabilities[2] = 0.05;
+  struct {
+    float doubleRow;
+    std::vector<plate::Reading> readings;
+    std::size_t views;
+    const char* expected;
+  } cases[] = {
+      {0.2f, {unsureProvince, readingOf("粤12345")}, 2, "WJ粤12345"},
+      {0.2f, {unsureProvince, readingOf("12345")}, 2, ""},
+      {0.2f, {readingOf("粤B12345")}, 1, "粤B12345"},
+      {0.8f, {unsureProvince}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    FakeDetector detector;
+    detector.answer = [&](const cv::Mat&) {
+      return std::vector<plate::DetectedPlate>{plateAt({40, 40, 220, 70}, 0.9f, c.doubleRow)};
+    };
+    FakeReader reader;
+    reader.readings = c.readings;
+    const plate::Recognizer recognizer(detector, detector, reader, settings());
+    const auto result = recognizer.recognise(picture);
+    EXPECT_EQ(result ? result->text : "", c.expected);
+    ASSERT_EQ(reader.seen.size(), c.views) << c.expected;
+    if (c.views == 2) {
+      const cv::Mat& enlarged = reader.seen[1];
+      const int middle = plate::kSmallProvinceWidth / 2;
+      EXPECT_LT(enlarged.at<cv::Vec3b>(6, middle)[0], 50);
+      EXPECT_LT(enlarged.at<cv::Vec3b>(plate::kReaderHeight - 6, middle)[0], 50);
+      const int after = plate::kSmallProvinceWidth + 4;
+      EXPECT_GT(enlarged.at<cv::Vec3b>(plate::kReaderHeight / 2, after)[0], 200);
+    }
+  }
+}
+
 TEST(Recognizer, AnEmptyPictureIsNotSearched) {
   FakeDetector detector;
   FakeReader reader;

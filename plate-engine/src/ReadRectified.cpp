@@ -1,0 +1,27 @@
+#include "plate-engine/src/ReadRectified.h"
+
+#include "dataset/PlateAlphabet.h"
+#include "plate-engine/src/Rectifier.h"
+
+namespace plate {
+namespace {
+
+bool isArmedPolice(const Reading& reading) {
+  const std::vector<std::string>& c = reading.characters;
+  return c.size() == 8 && c[0] == "W" && c[1] == "J" && dataset::isProvince(c[2]);
+}
+
+}  // namespace
+
+Reading readRectified(const PlateReader& reader, const cv::Mat& bgr, const DetectedPlate& plate,
+                      bool doubleRow) {
+  Reading reading = reader.read(rectify(bgr, plate, doubleRow));
+  if (doubleRow || !isArmedPolice(reading)) return reading;
+  const Reading enlarged = reader.read(rectifySmallProvince(bgr, plate));
+  if (enlarged.characters.empty() || !dataset::isProvince(enlarged.characters[0])) return reading;
+  reading.characters[2] = enlarged.characters[0];
+  reading.probabilities[2] = enlarged.probabilities[0];
+  return reading;
+}
+
+}  // namespace plate

@@ -1,0 +1,21 @@
+// A detected plate rectified in its layout and read.
+//
+// Armed police plates (WJ粤12345) print their province at half height,
+// too small for the reader at the plate's own scale: it reads that a
+// province stands there, but not which. A single-row reading of WJ, a
+// province and five characters therefore has its province, and that
+// province's probability, read again from the plate with the province
+// enlarged (rectifySmallProvince), when that view begins with a province.
+#pragma once
+
+#include "plate-engine/src/PlateDetector.h"
+#include "plate-engine/src/PlateReader.h"
+
+#include <opencv2/core.hpp>
+
+namespace plate {
+
+Reading readRectified(const PlateReader& reader, const cv::Mat& bgr, const DetectedPlate& plate,
+                      bool doubleRow);
+
+}  // namespace plate
