@@ -79,7 +79,13 @@ Score scoreAnswer(const std::vector<dataset::Plate>& labelled, const std::string
   std::u32string plate = toChars(matchedPlate(truth, read, found).text);
   score.exact = read == plate;
   score.withinOne = editDistance(read, plate) <= 1;
-  score.chineseCorrect = !plate.empty() && read[0] == plate[0];
+  // The province is the plate's first Chinese character: the first of most
+  // plates, the third of an armed police plate's (WJ粤12345).
+  const auto province =
+      std::find_if(plate.begin(), plate.end(), [](char32_t c) { return c > 0x7F; });
+  const std::size_t at =
+      province == plate.end() ? 0 : static_cast<std::size_t>(province - plate.begin());
+  score.chineseCorrect = at < plate.size() && at < read.size() && read[at] == plate[at];
   return score;
 }
 

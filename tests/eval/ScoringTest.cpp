@@ -60,6 +60,23 @@ TEST(Scoring, MatchesTheMostOverlappedPlateElseTheNearestText) {
   EXPECT_EQ(s.chineseCorrect, true);
 }
 
+// The province is the plate's first Chinese character, where it stands.
+TEST(Scoring, ProvinceRightComparesThePlatesFirstChineseCharacter) {
+  const struct {
+    const char* label;
+    const char* read;
+    bool provinceRight;
+  } cases[] = {
+      {"京A11111", "京A11112", true},  {"京A11111", "沪A11111", false},
+      {"WJ粤12345", "WJ粤12346", true}, {"WJ粤12345", "WJ京12345", false},
+      {"WJ粤12345", "WJ", false},        {"使014578", "使014578", true},
+  };
+  for (const auto& c : cases) {
+    const Score s = scoreAnswer({{g(c.label), std::nullopt}}, g(c.read), {});
+    EXPECT_EQ(s.chineseCorrect, c.provinceRight) << c.label << " read as " << c.read;
+  }
+}
+
 TEST(Summary, KeepsTheFirstCallApartAndCountsScoredImagesOnly) {
   auto image = [](std::optional<double> ms, bool scored, bool exact) {
     ImageResult r;
