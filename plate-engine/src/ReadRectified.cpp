@@ -1,22 +1,16 @@
 #include "plate-engine/src/ReadRectified.h"
 
 #include "dataset/PlateAlphabet.h"
+#include "dataset/PlateKind.h"
 #include "plate-engine/src/Rectifier.h"
 
 namespace plate {
-namespace {
-
-bool isArmedPolice(const Reading& reading) {
-  const std::vector<std::string>& c = reading.characters;
-  return c.size() == 8 && c[0] == "W" && c[1] == "J" && dataset::isProvince(c[2]);
-}
-
-}  // namespace
 
 Reading readRectified(const PlateReader& reader, const cv::Mat& bgr, const DetectedPlate& plate,
                       bool doubleRow) {
   Reading reading = reader.read(rectify(bgr, plate, doubleRow));
-  if (doubleRow || !isArmedPolice(reading)) return reading;
+  if (doubleRow || !dataset::isValidPlateText(dataset::PlateKind::WhiteArmedPolice, reading.text()))
+    return reading;
   const Reading enlarged = reader.read(rectifySmallProvince(bgr, plate));
   if (enlarged.characters.empty() || !dataset::isProvince(enlarged.characters[0])) return reading;
   reading.characters[2] = enlarged.characters[0];

@@ -2,10 +2,11 @@
 //
 // Armed police plates (WJ粤12345) print their province at half height,
 // too small for the reader at the plate's own scale: it reads that a
-// province stands there, but not which. A single-row reading of WJ, a
-// province and five characters therefore has its province, and that
-// province's probability, read again from the plate with the province
-// enlarged (rectifySmallProvince), when that view begins with a province.
+// province stands there, but not which. A single-row reading that is an
+// armed police plate's text (dataset/PlateKind.h) therefore has its
+// province, and that province's probability, read again from the plate with
+// the province enlarged (rectifySmallProvince), when that view begins with a
+// province.
 #pragma once
 
 #include "plate-engine/src/PlateDetector.h"
