@@ -72,6 +72,8 @@ def main():
     plates = [r if kept(r) else dict(r, none=True) for r in plates]
     free = [r if kept(r) else dict(r, none=True) for r in free]
     valid = [r for r in plates + free if not r["none"] and r["valid"] == "1"]
+    if not valid:
+        raise SystemExit("no candidate reads as some kind's text: nothing to fit the score on")
     x = np.stack([features(r) for r in valid])
     y = np.array([float(r["correct"] == "1") for r in valid])
     w = fit(x, y)
@@ -89,6 +91,11 @@ def main():
         mark = "  <- chosen" if t == round(threshold, 4) else ""
         print(f"acceptScore {t:.4f}: exact {exact} of {len(plate_best)}, wrong texts {wrong}, "
               f"plate-free texts {false} of {len(free_best)}{mark}")
+    print("\nIn plate-engine/src/EngineSettings.h:")
+    for name, value in (("scoreBias", f"{w[0]:.3f}"), ("scorePerCharacterLog", f"{w[1]:.3f}"),
+                        ("scorePerDetectionLog", f"{w[2]:.3f}"),
+                        ("acceptScore", f"{threshold:.4f}")):
+        print(f"  double {name} = {value};")
 
 
 if __name__ == "__main__":
