@@ -1,5 +1,6 @@
-# Sourced by the training scripts: build_tools TARGET... builds the named
-# tools (and installs the packages they need) into build/train/bin.
+# Sourced by the training scripts, which set top to the repository's top:
+# build_tools TARGET... builds the named tools (and installs the packages
+# they need) into build/train/bin.
 build_tools() {
   local build="$top/build/train"
   "$top/scripts/install-deps" run
