@@ -14,7 +14,7 @@ namespace dataset {
 enum class PlateKind {
   Blue,                // small car: 粤B12345
   YellowSingleRow,     // large vehicle, front: 粤B12345, driving school 渝B3587学
-  YellowDoubleRow,     // large vehicle, rear, trailers, motorcycles: 粤A12345, 粤A1234挂
+  YellowDoubleRow,     // large vehicle, rear, and trailers: 粤A12345, 粤A1234挂
   GreenSmall,          // new energy, small car: 粤BD12345 (D or F third)
   GreenLarge,          // new energy, large vehicle: 粤B12345D (D or F last)
   WhitePolice,         // 粤B1234警

@@ -50,19 +50,6 @@ PlateLayout doubleRow() {
   return layout;
 }
 
-// Motorcycle plates, 220 x 140, yellow and on two rows like a large
-// vehicle's: the upper row the province and the letter, 36 x 36, either side
-// of the dot; the lower row five characters 34 x 68 at a 40 mm pitch.
-PlateLayout motorcycle() {
-  PlateLayout layout;
-  layout.size = {220, 140};
-  layout.boxes = {{52, 14, 36, 36}, {132, 14, 36, 36}};
-  for (int i = 0; i < 5; ++i) layout.boxes.push_back({13 + 40.0 * i, 60, 34, 68});
-  layout.dot = cv::Point(110, 32);
-  layout.rivets = {{25, 32}, {195, 32}};
-  return layout;
-}
-
 // Armed police, 440 x 140: WJ, then the province character at half height,
 // then five characters 43 x 90 at a 52 mm pitch.
 PlateLayout armedPolice() {
@@ -157,11 +144,10 @@ std::vector<std::size_t> redPositions(dataset::PlateKind kind, std::size_t count
 
 }  // namespace
 
-PlateLayout layoutOf(dataset::PlateKind kind, std::mt19937& random) {
+PlateLayout layoutOf(dataset::PlateKind kind) {
   switch (kind) {
     case dataset::PlateKind::YellowDoubleRow:
-      // A large vehicle's rear plate two times in three, else a motorcycle's.
-      return std::uniform_int_distribution<int>(0, 2)(random) == 0 ? motorcycle() : doubleRow();
+      return doubleRow();
     case dataset::PlateKind::GreenSmall:
     case dataset::PlateKind::GreenLarge:
       return green();

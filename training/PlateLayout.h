@@ -27,9 +27,7 @@ struct PlateLayout {
   std::vector<cv::Point> rivets;
 };
 
-// The layout of a plate of the kind; a kind of several sizes (yellow
-// double-row plates: large vehicles' and motorcycles') is drawn at random.
-PlateLayout layoutOf(dataset::PlateKind kind, std::mt19937& random);
+PlateLayout layoutOf(dataset::PlateKind kind);
 
 // The colours of one plate, varied a little at random as paint, film and
 // wear vary: the ground (a picture, for the green gradient and the yellow

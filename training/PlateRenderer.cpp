@@ -82,7 +82,7 @@ cv::Mat PlateRenderer::renderPlate(const std::string& text, PlateColour colour,
   const cv::Scalar ink(inkLevel, inkLevel, inkLevel);
   cv::Mat plate(140, 440, CV_8UC3, background);
   cv::rectangle(plate, cv::Rect(4, 4, 432, 132), ink, 3, cv::LINE_AA);
-  PlateLayout layout = layoutOf(dataset::PlateKind::Blue, random);
+  PlateLayout layout = layoutOf(dataset::PlateKind::Blue);
   // Six millimetres left of the gap's centre: kept where the classifiers'
   // training plates have always had it.
   layout.dot = cv::Point(128, 70);
@@ -93,7 +93,7 @@ cv::Mat PlateRenderer::renderPlate(const std::string& text, PlateColour colour,
 
 cv::Mat PlateRenderer::renderPlate(dataset::PlateKind kind, const std::string& text,
                                    std::mt19937& random) {
-  const PlateLayout layout = layoutOf(kind, random);
+  const PlateLayout layout = layoutOf(kind);
   const PlatePaint paint = paintOf(kind, layout, random);
   cv::Mat plate = paint.ground.clone();
   cv::rectangle(plate, cv::Rect(4, 4, layout.size.width - 8, layout.size.height - 8),
