@@ -18,7 +18,7 @@ bool isProvince(std::string_view label) {
 const std::vector<std::string>& readerLabels() {
   static const std::vector<std::string> labels = [] {
     std::vector<std::string> all = provinceLabels();
-    for (auto& c : splitCharacters("0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领"))
+    for (auto& c : splitCharacters("0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领民航"))
       all.push_back(std::move(c));
     return all;
   }();

@@ -77,6 +77,8 @@ std::vector<PlateFormat> makeFormats(PlateKind kind) {
       return {joined({only("使")}, repeated(digits(), 6))};
     case PlateKind::BlackConsulate:
       return {provinceAndLetterThen(joined(repeated(digits(), 4), {only("领")}))};
+    case PlateKind::BlackCivilAviation:
+      return {joined({only("民"), only("航")}, repeated(ld, 5))};
   }
   return {};
 }
@@ -99,7 +101,7 @@ struct KindEntry {
   std::string_view name;
 };
 
-constexpr std::array<KindEntry, 10> kKinds = {{
+constexpr std::array<KindEntry, 11> kKinds = {{
     {PlateKind::Blue, "blue"},
     {PlateKind::YellowSingleRow, "yellow"},
     {PlateKind::YellowDoubleRow, "yellow-double-row"},
@@ -110,6 +112,7 @@ constexpr std::array<KindEntry, 10> kKinds = {{
     {PlateKind::BlackHongKongMacau, "hong-kong-macau"},
     {PlateKind::BlackEmbassy, "embassy"},
     {PlateKind::BlackConsulate, "consulate"},
+    {PlateKind::BlackCivilAviation, "civil-aviation"},
 }};
 
 std::size_t pick(std::size_t count, std::mt19937& random) {

@@ -22,6 +22,7 @@ enum class PlateKind {
   BlackHongKongMacau,  // 粤Z1234港, 粤Z1234澳
   BlackEmbassy,        // 使014578
   BlackConsulate,      // 沪A1234领
+  BlackCivilAviation,  // airport vehicles: 民航A1234
 };
 
 const std::vector<PlateKind>& allPlateKinds();

@@ -115,6 +115,7 @@ cv::Mat groundOf(dataset::PlateKind kind, cv::Size size, std::mt19937& random) {
     case dataset::PlateKind::BlackHongKongMacau:
     case dataset::PlateKind::BlackEmbassy:
     case dataset::PlateKind::BlackConsulate:
+    case dataset::PlateKind::BlackCivilAviation:
       return cv::Mat(size, CV_8UC3, plateBlack(random));
   }
   return {};
@@ -123,7 +124,8 @@ cv::Mat groundOf(dataset::PlateKind kind, cv::Size size, std::mt19937& random) {
 // White characters (and frame) on blue and black plates, black on the rest.
 bool hasLightInk(dataset::PlateKind kind) {
   return kind == dataset::PlateKind::Blue || kind == dataset::PlateKind::BlackHongKongMacau ||
-         kind == dataset::PlateKind::BlackEmbassy || kind == dataset::PlateKind::BlackConsulate;
+         kind == dataset::PlateKind::BlackEmbassy || kind == dataset::PlateKind::BlackConsulate ||
+         kind == dataset::PlateKind::BlackCivilAviation;
 }
 
 // The characters printed in red: 警 of police plates, WJ of armed police

@@ -24,7 +24,7 @@ from rectify import HEIGHT, WIDTH, rectify
 # The reader's classes after the CTC blank: the provinces, digits, letters
 # without I and O, and the characters of the other kinds.
 ALPHABET = list("京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼"
-                "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领")
+                "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领民航")
 CROP_FOLDERS = ("ccpd-crops", "province-crops", "lyl-crops")
 SCENE_FOLDERS = ("plates-dev", "ccpd-scenes")
 

@@ -7,9 +7,11 @@ import numpy as np
 import torch
 
 
-def command_line(description, epochs, per_epoch):
-    """The parsed arguments, with torch and OpenCV set up from them."""
-    parser = argparse.ArgumentParser(description=description)
+def command_line(description, epochs, per_epoch, more_options=None):
+    """The parsed arguments, with torch and OpenCV set up from them;
+    more_options(parser) adds a trainer's own."""
+    parser = argparse.ArgumentParser(description=description,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--data", required=True, help="the folder of plates-dev/ and plates-train/")
     parser.add_argument("--faces", required=True, help="a folder written by plate-faces")
     parser.add_argument("--out", required=True, help="the model folder")
@@ -18,6 +20,8 @@ def command_line(description, epochs, per_epoch):
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--threads", type=int, default=4)
     parser.add_argument("--workers", type=int, default=4)
+    if more_options:
+        more_options(parser)
     args = parser.parse_args()
     torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)

@@ -74,6 +74,11 @@ const Case kCases[] = {
     {PlateKind::BlackConsulate, "沪A1234领", true},
     {PlateKind::BlackConsulate, "沪A123A领", false},    // digits only
     {PlateKind::BlackConsulate, "沪A12345", false},
+    {PlateKind::BlackCivilAviation, "民航A0158", true},
+    {PlateKind::BlackCivilAviation, "民航12345", true},
+    {PlateKind::BlackCivilAviation, "民航A015", false},
+    {PlateKind::BlackCivilAviation, "航民A0158", false},
+    {PlateKind::BlackCivilAviation, "民A01588", false},
     // Broken UTF-8: a lead byte cut short, a lone continuation byte.
     {PlateKind::Blue, "\xE7\xB2" "B12345", false},
     {PlateKind::Blue, "\x80" "B12345", false},
@@ -98,6 +103,7 @@ TEST(PlateKind, KindOfTextIsTheFirstKindTheTextFits) {
       {"粤Z1234港", PlateKind::BlackHongKongMacau},
       {"使014578", PlateKind::BlackEmbassy},
       {"沪A1234领", PlateKind::BlackConsulate},
+      {"民航A0158", PlateKind::BlackCivilAviation},
       {"粤B1234", std::nullopt},
       {"", std::nullopt},
       {"MMMUUU", std::nullopt},
