@@ -24,7 +24,7 @@ import composite
 import reader_net
 import train_reader
 import trainer
-from reader_samples import ReaderSamples, crop_corners, face_as_crop, jittered
+from reader_samples import ReaderSamples, crop_corners
 from rectify import HEIGHT, WIDTH, rectify
 
 
@@ -72,8 +72,8 @@ def logits(path, plates):
 
 
 class KindSamples(ReaderSamples):
-    """Composites and faces of one kind only (the light of a composite is
-    still matched against every face)."""
+    """Composites and faces of one kind only (a composite's light is still
+    matched against every face)."""
     SHARES = (("composite", 0.6), ("face", 0.4))
 
     def __init__(self, kind, *args):
@@ -82,17 +82,8 @@ class KindSamples(ReaderSamples):
         if not self.kind_faces:
             raise SystemExit(f"no face of the kind {kind}")
 
-    def composite(self, rng):
-        image, plates = self.scenes[rng.integers(len(self.scenes))]
-        corners, _ = plates[rng.integers(len(plates))]
-        face = self.kind_faces[rng.integers(len(self.kind_faces))]
-        image, corners = composite.composite(image, corners, face, self.faces, rng)
-        return composite.jpeg(image, rng), jittered(corners, rng, 0.12), face.text, face.rows
-
-    def face(self, rng):
-        face = self.kind_faces[rng.integers(len(self.kind_faces))]
-        image, corners = face_as_crop(face, rng)
-        return image, jittered(corners, rng, 0.08), face.text, face.rows
+    def choose_face(self, rng):
+        return self.kind_faces[rng.integers(len(self.kind_faces))]
 
 
 class HalfAndHalf(torch.utils.data.Dataset):

@@ -58,15 +58,18 @@ class ReaderSamples(torch.utils.data.Dataset):
         corners, text = plates[rng.integers(len(plates))]
         return image, jittered(corners, rng, 0.12), text, 1
 
+    def choose_face(self, rng):
+        return pick_face(self.faces, rng)
+
     def composite(self, rng):
         image, plates = self.scenes[rng.integers(len(self.scenes))]
         corners, _ = plates[rng.integers(len(plates))]
-        face = pick_face(self.faces, rng)
+        face = self.choose_face(rng)
         image, corners = composite.composite(image, corners, face, self.faces, rng)
         image = composite.jpeg(image, rng)
         return image, jittered(corners, rng, 0.12), face.text, face.rows
 
     def face(self, rng):
-        face = pick_face(self.faces, rng)
+        face = self.choose_face(rng)
         image, corners = face_as_crop(face, rng)
         return image, jittered(corners, rng, 0.08), face.text, face.rows
