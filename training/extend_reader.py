@@ -1,9 +1,9 @@
 """Gives a trained reader the classes of characters that it does not know
 yet (those at the end of train_reader.ALPHABET that its reader-alphabet.txt
 lacks), trained with the rest of the network frozen. Every old class keeps
-its logit to the bit, and the new ones are held at least --margin below the
-likeliest old class wherever the new kind is not shown, so that the reader
-reads every other plate as before.
+its logit to the bit, and the new ones are trained to stay --margin below
+the likeliest old class wherever the new kind is not shown, so that the
+reader reads every other plate as before.
 
     extend_reader.py --data <shared/data> --faces <plate-faces folder>
                      --reader <model folder> --kind <kind> --out <model folder>
@@ -167,8 +167,7 @@ def main():
     trainer.export(model, path, (3, HEIGHT, WIDTH), [check], "plate", "classes")
     if np.abs(logits(path, check.numpy())[:, :old] - before).max() > 1e-4:
         raise SystemExit(f"{path}: the old classes read otherwise than in {args.reader}")
-    with open(os.path.join(args.out, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(alphabet) + "\n")
+    train_reader.write_alphabet(args.out)
     print(f"{path}: extended in {(time.time() - began) / 60:.1f} min")
 
 

@@ -29,6 +29,12 @@ CROP_FOLDERS = ("ccpd-crops", "province-crops", "lyl-crops")
 SCENE_FOLDERS = ("plates-dev", "ccpd-scenes")
 
 
+def write_alphabet(folder):
+    """The reader's classes after the blank, one a line, beside its model."""
+    with open(os.path.join(folder, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(ALPHABET) + "\n")
+
+
 def readable(text):
     return 0 < len(text) <= 10 and all(c in ALPHABET for c in text)
 
@@ -109,8 +115,7 @@ def main():
     path = os.path.join(args.out, "reader.onnx")
     check = torch.from_numpy(np.stack(validation["crops"][0][:8])).permute(0, 3, 1, 2)
     trainer.export(model, path, (3, HEIGHT, WIDTH), [check.float() / 255.0], "plate", "classes")
-    with open(os.path.join(args.out, "reader-alphabet.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(ALPHABET) + "\n")
+    write_alphabet(args.out)
     torch.save(model.state_dict(), os.path.join(args.out, "reader.pt"))
     print(f"{path}: trained in {(time.time() - began) / 60:.1f} min")
 
