@@ -1,5 +1,6 @@
 #include "dataset/PlateKind.h"
 
+#include "dataset/IssuingOffices.h"
 #include "dataset/PlateAlphabet.h"
 
 #include <array>
@@ -170,8 +171,18 @@ std::optional<PlateKind> kindOfText(std::string_view utf8) {
 std::string randomPlateText(PlateKind kind, std::mt19937& random) {
   const auto& formats = formatsOf(kind);
   const PlateFormat& format = formats[pick(formats.size(), random)];
+  std::vector<std::string> drawn;
+  for (const CharacterChoices& choices : format) {
+    // The office letter after a province is one that the province issues.
+    CharacterChoices issued;
+    if (drawn.size() == 1 && isProvince(drawn[0]))
+      for (const auto& letter : choices)
+        if (issuesOfficeLetter(drawn[0], letter)) issued.push_back(letter);
+    const CharacterChoices& from = issued.empty() ? choices : issued;
+    drawn.push_back(from[pick(from.size(), random)]);
+  }
   std::string text;
-  for (const CharacterChoices& choices : format) text += choices[pick(choices.size(), random)];
+  for (const auto& character : drawn) text += character;
   return text;
 }
 

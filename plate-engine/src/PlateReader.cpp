@@ -49,6 +49,7 @@ std::string Reading::text() const {
 Reading decodeColumns(const cv::Mat& likelihoods, const std::vector<std::string>& alphabet) {
   Reading reading;
   int previous = 0;
+  int firstColumn = -1;
   for (int c = 0; c < likelihoods.cols; ++c) {
     int best = 0;
     for (int k = 1; k < likelihoods.rows; ++k)
@@ -57,10 +58,18 @@ Reading decodeColumns(const cv::Mat& likelihoods, const std::vector<std::string>
     if (best != 0 && best != previous && static_cast<std::size_t>(best) <= alphabet.size()) {
       reading.characters.push_back(alphabet[static_cast<std::size_t>(best) - 1]);
       reading.probabilities.push_back(p);
+      if (reading.characters.size() == 1) firstColumn = c;
     } else if (best != 0 && best == previous && !reading.probabilities.empty()) {
+      if (reading.characters.size() == 1 && p > reading.probabilities.back()) firstColumn = c;
       reading.probabilities.back() = std::max(reading.probabilities.back(), p);
     }
     previous = best;
+  }
+  if (firstColumn >= 0) {
+    const int classes = std::min(likelihoods.rows - 1, static_cast<int>(alphabet.size()));
+    for (int k = 1; k <= classes; ++k)
+      reading.firstAlternatives.push_back(
+          {alphabet[static_cast<std::size_t>(k) - 1], likelihoods.at<float>(k, firstColumn)});
   }
   return reading;
 }

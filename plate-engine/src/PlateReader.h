@@ -10,9 +10,17 @@
 
 namespace plate {
 
+struct Alternative {
+  std::string character;  // UTF-8
+  double probability = 0;
+};
+
 struct Reading {
   std::vector<std::string> characters;  // UTF-8, in reading order
   std::vector<double> probabilities;    // one for each character
+  // Every class of the first character's surest column, with its
+  // probability there, the blank left out.
+  std::vector<Alternative> firstAlternatives;
 
   std::string text() const;
 };

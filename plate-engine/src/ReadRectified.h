@@ -1,5 +1,9 @@
 // A detected plate rectified in its layout and read.
 //
+// A province read with an office letter that it does not issue
+// (dataset/IssuingOffices.h) is replaced by the likeliest province that
+// issues it, among the reader's alternatives for the first character.
+//
 // Armed police plates (WJ粤12345) print their province at half height,
 // too small for the reader at the plate's own scale: it reads that a
 // province stands there, but not which. A single-row reading that is an

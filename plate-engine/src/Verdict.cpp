@@ -1,5 +1,6 @@
 #include "plate-engine/src/Verdict.h"
 
+#include "dataset/IssuingOffices.h"
 #include "dataset/PlateKind.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ double verdictScore(const DetectedPlate& plate, const Reading& reading,
 std::optional<Verdict> judge(const DetectedPlate& plate, const Reading& reading,
                              const EngineSettings& settings) {
   const std::string text = reading.text();
-  if (!dataset::kindOfText(text)) return std::nullopt;
+  if (!dataset::kindOfText(text) || !dataset::hasIssuedOfficeLetter(text)) return std::nullopt;
   const double score = verdictScore(plate, reading, settings);
   if (score < settings.acceptScore) return std::nullopt;
   return Verdict{text, score};

@@ -1,6 +1,8 @@
 // The verdict stage: whether a reading is a plate. It must be some kind's
-// text (dataset/PlateKind.h), and its calibrated score, from the reader's weakest
-// character and the detector's heat, must reach the settings' threshold.
+// text (dataset/PlateKind.h) with an office letter that its province issues
+// (dataset/IssuingOffices.h), and its calibrated score, from the reader's
+// weakest character and the detector's heat, must reach the settings'
+// threshold.
 #pragma once
 
 #include "plate-engine/src/EngineSettings.h"

@@ -1,5 +1,7 @@
 // The text formats of every kind of plate: real-shaped texts pass, texts
-// one rule off fail, and random texts of a kind always pass its validator.
+// one rule off fail, and random texts of a kind always pass its validator,
+// with an office letter that their province issues.
+#include "dataset/IssuingOffices.h"
 #include "dataset/PlateAlphabet.h"
 #include "dataset/PlateKind.h"
 
@@ -122,9 +124,33 @@ TEST(PlateKind, RandomTextsAlwaysFitTheirKind) {
     for (int i = 0; i < 300; ++i) {
       const std::string text = dataset::randomPlateText(kind, random);
       ASSERT_TRUE(dataset::isValidPlateText(kind, text)) << text;
+      ASSERT_TRUE(dataset::hasIssuedOfficeLetter(text)) << text;
       seen.insert(text);
     }
     EXPECT_GT(seen.size(), 250u);  // not a handful of texts over and over
+  }
+}
+
+TEST(IssuingOffices, AProvinceIssuesOnlyItsOfficesLetters) {
+  const std::pair<const char*, bool> cases[] = {
+      {"浙L12345", true},    // Zhejiang's last office
+      {"浙M47110", false},   // Zhejiang has no M
+      {"冀T72061", true},    // Hebei skips K to Q
+      {"冀K72061", false},
+      {"苏U12345", true},    // a letter added to Suzhou
+      {"琼F12345", true},
+      {"琼G12345", false},
+      {"京Z12345", true},    // the municipalities and Guangdong use every letter
+      {"粤Z1234港", true},
+      {"WJ粤12345", true},   // no office letter after the province
+      {"民航A0158", true},
+      {"粤012345", true},    // not a letter: the kinds' formats refuse it
+      {"浙", true},
+      {"", true},
+  };
+  for (const auto& [text, issued] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(dataset::hasIssuedOfficeLetter(text), issued);
   }
 }
 

@@ -79,7 +79,15 @@ TEST(ReaderOutput, RepeatsMergeBlanksSeparateAndEachCharacterKeepsItsSurestColum
   EXPECT_FLOAT_EQ(static_cast<float>(r.probabilities[0]), .8f);
   EXPECT_FLOAT_EQ(static_cast<float>(r.probabilities[1]), .7f);
   EXPECT_FLOAT_EQ(static_cast<float>(r.probabilities[2]), .5f);
-  EXPECT_EQ(plate::decodeColumns(columns({{0, .9f}, {0, .9f}}), alphabet).text(), "");
+  // The first character's alternatives are its surest column's classes.
+  ASSERT_EQ(r.firstAlternatives.size(), 2u);
+  EXPECT_EQ(r.firstAlternatives[0].character, "A");
+  EXPECT_FLOAT_EQ(static_cast<float>(r.firstAlternatives[0].probability), .8f);
+  EXPECT_EQ(r.firstAlternatives[1].character, "B");
+  EXPECT_FLOAT_EQ(static_cast<float>(r.firstAlternatives[1].probability), .1f);
+  const auto none = plate::decodeColumns(columns({{0, .9f}, {0, .9f}}), alphabet);
+  EXPECT_EQ(none.text(), "");
+  EXPECT_TRUE(none.firstAlternatives.empty());
 }
 
 }  // namespace

@@ -197,6 +197,37 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
   }
 }
 
+// A province that does not issue the office letter read after it gives way
+// to the likeliest province at its column that does, at that province's own
+// probability; with none among the alternatives, there is no text.
+TEST(Recognizer, AProvinceIsOneThatIssuesTheOfficeLetter) {
+  const auto reading = [](const char* text, std::vector<plate::Alternative> alternatives) {
+    plate::Reading r = readingOf(text);
+    r.firstAlternatives = std::move(alternatives);
+    return r;
+  };
+  const struct {
+    plate::Reading reading;
+    const char* expected;
+  } cases[] = {
+      {reading("浙M47110", {{"浙", .5}, {"湘", .45}, {"8", .05}}), "湘M47110"},
+      {reading("浙M47110", {{"浙", .9}, {"湘", .06}, {"京", .04}}), ""},  // too unsure
+      {reading("浙M47110", {}), ""},
+      {reading("浙L47110", {{"浙", .5}, {"湘", .45}}), "浙L47110"},
+  };
+  for (const auto& c : cases) {
+    FakeDetector detector;
+    detector.answer = [](const cv::Mat&) {
+      return std::vector<plate::DetectedPlate>{plateAt({10, 10, 100, 30})};
+    };
+    FakeReader reader;
+    reader.readings = {c.reading};
+    const plate::Recognizer recognizer(detector, detector, reader, settings());
+    const auto result = recognizer.recognise(kPicture);
+    EXPECT_EQ(result ? result->text : "", c.expected) << c.reading.text();
+  }
+}
+
 // An armed police reading (WJ, a province, five characters) of a single-row
 // plate has its province read again from the plate with the province
 // enlarged: a mark where the province stands fills the enlarged view's first
