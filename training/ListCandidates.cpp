@@ -8,6 +8,7 @@
 //                    --part train|validation|test [--cover] [--candidates N]
 #include "dataset/FolderPart.h"
 #include "dataset/PlateKind.h"
+#include "plate-engine/src/EngineSettings.h"
 #include "plate-engine/src/PlateDetector.h"
 #include "plate-engine/src/PlateReader.h"
 #include "plate-engine/src/ReadRectified.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
   try {
     cv::setNumThreads(1);
     const plate::NetworkDetector detector(models + "/detector.onnx", 0.05f);
-    const plate::NetworkReader reader(models + "/reader.onnx", models + "/reader-alphabet.txt");
+    const plate::NetworkReader reader(models + "/reader.onnx", models + "/second-reader.onnx",
+                                      models + "/reader-alphabet.txt",
+                                      plate::EngineSettings().secondOpinionBelow);
     std::printf("file\tcandidate\theat\tdouble_row\ttext\tweakest\tmean\tvalid\tcorrect\n");
     for (const training::LabelledPhoto& photo : training::readLabelledFolder(folder)) {
       if (dataset::partOf(photo.file) != *part) continue;

@@ -7,7 +7,10 @@ reader reads every other plate as before.
 
     extend_reader.py --data <shared/data> --faces <plate-faces folder>
                      --reader <model folder> --kind <kind> --out <model folder>
-                     [--epochs E] [--seed S]
+                     [--network reader.onnx|second-reader.onnx] [--epochs E] [--seed S]
+
+The engine has two reader networks with one alphabet: extend each of them
+(--network names the file, in both folders).
 
 Half of the training draws are the new kind (composites and faces of it),
 half are drawn as train_reader.py draws them.
@@ -33,12 +36,11 @@ def read_alphabet(folder):
         return [line.rstrip("\n") for line in f if line.strip()]
 
 
-def load_reader(folder, classes):
-    """The reader in folder as a Reader of `classes` outputs, with the
+def load_reader(path, classes):
+    """The reader network file as a Reader of `classes` outputs, with the
     weights OpenCV reads (batch norm folded into the convolutions); the
     outputs beyond the file's start at zero weight and a low bias. Also the
     file's number of outputs."""
-    path = os.path.join(folder, "reader.onnx")
     net = cv2.dnn.readNetFromONNX(path)
     folded = [net.getLayer(n).blobs for n in net.getLayerNames()
               if net.getLayer(n).type == "Convolution"]
@@ -102,6 +104,8 @@ class HalfAndHalf(torch.utils.data.Dataset):
 def more_options(parser):
     parser.add_argument("--reader", required=True, help="the model folder of the trained reader")
     parser.add_argument("--kind", required=True, help="the kind whose characters are new")
+    parser.add_argument("--network", default="reader.onnx",
+                        help="the reader network's file in --reader and --out")
     parser.add_argument("--rate", type=float, default=3e-3)
     parser.add_argument("--margin", type=float, default=12.0)
     parser.add_argument("--penalty", type=float, default=3.0)
@@ -114,10 +118,11 @@ def main():
     if known != alphabet[:len(known)] or len(known) == len(alphabet):
         raise SystemExit(f"{args.reader}/reader-alphabet.txt: not the start of train_reader's "
                          "alphabet with characters left to add")
-    model, old = load_reader(args.reader, len(alphabet) + 1)
+    source = os.path.join(args.reader, args.network)
+    model, old = load_reader(source, len(alphabet) + 1)
     if old != len(known) + 1:
-        raise SystemExit(f"{args.reader}: reader.onnx has {old} outputs for {len(known)} characters")
-    print(f"adding {''.join(alphabet[len(known):])} to {args.reader}", flush=True)
+        raise SystemExit(f"{source}: has {old} outputs for {len(known)} characters")
+    print(f"adding {''.join(alphabet[len(known):])} to {source}", flush=True)
     model.eval()  # the batch norms keep their statistics
     for p in model.parameters():
         p.requires_grad_(False)
@@ -160,13 +165,13 @@ def main():
     head.weight.data[old:] = weight.detach()
     head.bias.data[old:] = bias.detach()
     os.makedirs(args.out, exist_ok=True)
-    path = os.path.join(args.out, "reader.onnx")
+    path = os.path.join(args.out, args.network)
     plates = np.stack([rectify(image, crop_corners(image), 1) for image, _ in crops[:8]])
     check = torch.from_numpy(plates).permute(0, 3, 1, 2).float() / 255.0
-    before = logits(os.path.join(args.reader, "reader.onnx"), check.numpy())
+    before = logits(source, check.numpy())
     trainer.export(model, path, (3, HEIGHT, WIDTH), [check], "plate", "classes")
     if np.abs(logits(path, check.numpy())[:, :old] - before).max() > 1e-4:
-        raise SystemExit(f"{path}: the old classes read otherwise than in {args.reader}")
+        raise SystemExit(f"{path}: the old classes read otherwise than in {source}")
     train_reader.write_alphabet(args.out)
     print(f"{path}: extended in {(time.time() - began) / 60:.1f} min")
 

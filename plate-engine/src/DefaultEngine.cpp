@@ -6,7 +6,8 @@ DefaultEngine::DefaultEngine(const std::string& modelFolder, const EngineSetting
     : detector_(modelFolder + "/detector.onnx", settings.detectionThreshold),
       closeDetector_(modelFolder + "/detector.onnx", settings.detectionThreshold,
                      settings.lookAgainSide),
-      reader_(modelFolder + "/reader.onnx", modelFolder + "/reader-alphabet.txt"),
+      reader_(modelFolder + "/reader.onnx", modelFolder + "/second-reader.onnx",
+              modelFolder + "/reader-alphabet.txt", settings.secondOpinionBelow),
       recognizer_(detector_, closeDetector_, reader_, settings),
       engine_(recognizer_) {}
 

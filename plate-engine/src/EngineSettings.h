@@ -9,6 +9,9 @@ struct EngineSettings {
   float detectionThreshold = 0.3f;
   // The likeliest detections read, at most.
   int candidates = 1;
+  // A reading with a character less likely than this is read by the
+  // second reader network too (SecondOpinion.h); 0 never asks it.
+  double secondOpinionBelow = 0.99;
   // A detection whose two-row probability reaches this is read as two rows.
   float doubleRowThreshold = 0.5f;
   // A plate whose best verdict scores below this is read again from its
@@ -27,9 +30,9 @@ struct EngineSettings {
   float lookAgainUpToShare = 0.5f;
   // The verdict's calibrated score: a logistic of the reading's weakest
   // character's log probability and the detection's log heat.
-  double scoreBias = 4.14;
-  double scorePerCharacterLog = 6.91;
-  double scorePerDetectionLog = 0.62;
+  double scoreBias = 4.88;
+  double scorePerCharacterLog = 5.78;
+  double scorePerDetectionLog = 1.49;
   // A reading whose score is below this gives no text.
   double acceptScore = 0.05;
 };

@@ -2,6 +2,7 @@
 
 #include "plate-engine/src/NetworkFile.h"
 #include "plate-engine/src/Rectifier.h"
+#include "plate-engine/src/SecondOpinion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,52 +47,74 @@ std::string Reading::text() const {
   return joined;
 }
 
-Reading decodeColumns(const cv::Mat& likelihoods, const std::vector<std::string>& alphabet) {
-  Reading reading;
+std::vector<DecodedClass> decodeClasses(const cv::Mat& likelihoods) {
+  std::vector<DecodedClass> decoded;
   int previous = 0;
-  int firstColumn = -1;
   for (int c = 0; c < likelihoods.cols; ++c) {
     int best = 0;
     for (int k = 1; k < likelihoods.rows; ++k)
       if (likelihoods.at<float>(k, c) > likelihoods.at<float>(best, c)) best = k;
-    const double p = likelihoods.at<float>(best, c);
-    if (best != 0 && best != previous && static_cast<std::size_t>(best) <= alphabet.size()) {
-      reading.characters.push_back(alphabet[static_cast<std::size_t>(best) - 1]);
-      reading.probabilities.push_back(p);
-      if (reading.characters.size() == 1) firstColumn = c;
-    } else if (best != 0 && best == previous && !reading.probabilities.empty()) {
-      if (reading.characters.size() == 1 && p > reading.probabilities.back()) firstColumn = c;
-      reading.probabilities.back() = std::max(reading.probabilities.back(), p);
+    if (best != 0 && best != previous) {
+      decoded.push_back({best, c});
+    } else if (best != 0 && best == previous &&
+               likelihoods.at<float>(best, c) > likelihoods.at<float>(best, decoded.back().column)) {
+      decoded.back().column = c;
     }
     previous = best;
   }
-  if (firstColumn >= 0) {
-    const int classes = std::min(likelihoods.rows - 1, static_cast<int>(alphabet.size()));
-    for (int k = 1; k <= classes; ++k)
-      reading.firstAlternatives.push_back(
-          {alphabet[static_cast<std::size_t>(k) - 1], likelihoods.at<float>(k, firstColumn)});
+  return decoded;
+}
+
+Reading decodeColumns(const cv::Mat& likelihoods, const std::vector<std::string>& alphabet) {
+  Reading reading;
+  for (const DecodedClass& d : decodeClasses(likelihoods)) {
+    if (static_cast<std::size_t>(d.classIndex) > alphabet.size()) continue;
+    reading.characters.push_back(alphabet[static_cast<std::size_t>(d.classIndex) - 1]);
+    reading.probabilities.push_back(likelihoods.at<float>(d.classIndex, d.column));
+    if (reading.characters.size() == 1)
+      reading.firstAlternatives = alternativesAt(likelihoods.col(d.column), alphabet);
   }
   return reading;
 }
 
-NetworkReader::NetworkReader(const std::string& onnxFile, const std::string& alphabetFile)
-    : net_(loadNetwork(onnxFile)), alphabet_(readAlphabet(alphabetFile)) {
-  // The network must answer for the alphabet it comes with.
+std::vector<Alternative> alternativesAt(const cv::Mat& column, const std::vector<std::string>& alphabet) {
+  std::vector<Alternative> alternatives;
+  const int classes = std::min(column.rows - 1, static_cast<int>(alphabet.size()));
+  for (int k = 1; k <= classes; ++k)
+    alternatives.push_back({alphabet[static_cast<std::size_t>(k) - 1], column.at<float>(k, 0)});
+  return alternatives;
+}
+
+NetworkReader::NetworkReader(const std::string& onnxFile, const std::string& secondOnnxFile,
+                             const std::string& alphabetFile, double secondOpinionBelow)
+    : net_(loadNetwork(onnxFile)),
+      second_(loadNetwork(secondOnnxFile)),
+      alphabet_(readAlphabet(alphabetFile)),
+      secondOpinionBelow_(secondOpinionBelow) {
+  // Each network must answer for the alphabet they come with.
   const cv::Mat probe(kReaderHeight, kReaderWidth, CV_8UC3, cv::Scalar::all(128));
-  net_.setInput(cv::dnn::blobFromImage(probe, 1.0 / 255.0));
-  const cv::Mat out = net_.forward();
-  if (out.dims != 4 || out.size[1] != static_cast<int>(alphabet_.size()) + 1)
-    throw std::runtime_error(onnxFile + ": gives " + std::to_string(out.dims == 4 ? out.size[1] : 0) +
-                             " classes, but " + alphabetFile + " lists " +
-                             std::to_string(alphabet_.size()) + " characters and the blank");
+  for (auto [net, file] : {std::pair{&net_, &onnxFile}, std::pair{&second_, &secondOnnxFile}}) {
+    net->setInput(cv::dnn::blobFromImage(probe, 1.0 / 255.0));
+    const cv::Mat out = net->forward();
+    if (out.dims != 4 || out.size[1] != static_cast<int>(alphabet_.size()) + 1)
+      throw std::runtime_error(*file + ": gives " + std::to_string(out.dims == 4 ? out.size[1] : 0) +
+                               " classes, but " + alphabetFile + " lists " +
+                               std::to_string(alphabet_.size()) + " characters and the blank");
+  }
+}
+
+cv::Mat NetworkReader::likelihoods(cv::dnn::Net& net, const cv::Mat& rectifiedBgr) {
+  net.setInput(cv::dnn::blobFromImage(rectifiedBgr, 1.0 / 255.0));
+  const cv::Mat out = net.forward();  // 1 x classes x 1 x columns
+  cv::Mat scores = cv::Mat(out.size[1], out.size[3], CV_32F, const_cast<float*>(out.ptr<float>())).clone();
+  softmaxColumns(scores);
+  return scores;
 }
 
 Reading NetworkReader::read(const cv::Mat& rectifiedBgr) const {
-  net_.setInput(cv::dnn::blobFromImage(rectifiedBgr, 1.0 / 255.0));
-  const cv::Mat out = net_.forward();  // 1 x classes x 1 x columns
-  cv::Mat scores(out.size[1], out.size[3], CV_32F, const_cast<float*>(out.ptr<float>()));
-  softmaxColumns(scores);
-  return decodeColumns(scores, alphabet_);
+  return readWithSecondOpinion([&] { return likelihoods(net_, rectifiedBgr); },
+                               [&] { return likelihoods(second_, rectifiedBgr); }, alphabet_,
+                               secondOpinionBelow_);
 }
 
 }  // namespace plate

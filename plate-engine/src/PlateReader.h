@@ -31,22 +31,44 @@ class PlateReader {
   virtual Reading read(const cv::Mat& rectifiedBgr) const = 0;
 };
 
-// reader.onnx with its classes in reader-alphabet.txt (one a line, after the
-// CTC blank): for each column of the plate, how likely each class is.
+// reader.onnx and second-reader.onnx, two networks of one design trained
+// from different seeds, with their classes in reader-alphabet.txt (one a
+// line, after the CTC blank): for each column of the plate, how likely each
+// class is. The second reads a plate only when the first is unsure
+// (SecondOpinion.h).
 class NetworkReader : public PlateReader {
  public:
   // Throws std::runtime_error naming the file and the reason.
-  NetworkReader(const std::string& onnxFile, const std::string& alphabetFile);
+  NetworkReader(const std::string& onnxFile, const std::string& secondOnnxFile,
+                const std::string& alphabetFile, double secondOpinionBelow);
   Reading read(const cv::Mat& rectifiedBgr) const override;
 
  private:
-  mutable cv::dnn::Net net_;  // forward() is not const
+  // classes x columns, softmaxed.
+  static cv::Mat likelihoods(cv::dnn::Net& net, const cv::Mat& rectifiedBgr);
+
+  mutable cv::dnn::Net net_, second_;  // forward() is not const
   std::vector<std::string> alphabet_;
+  double secondOpinionBelow_;
+};
+
+// One character of a greedy CTC decoding: its class (1 up to the number of
+// classes; 0 is the blank) and the column where it is likeliest.
+struct DecodedClass {
+  int classIndex = 0;
+  int column = 0;
 };
 
 // Greedy CTC decoding of classes x columns likelihoods (softmaxed): the
-// likeliest class of each column, repeats merged, blanks (class 0) dropped;
-// a character's probability is that of its likeliest column.
+// likeliest class of each column, repeats merged, blanks dropped.
+std::vector<DecodedClass> decodeClasses(const cv::Mat& likelihoods);
+
+// The reading of decodeClasses: a character's probability is that of its
+// likeliest column.
 Reading decodeColumns(const cv::Mat& likelihoods, const std::vector<std::string>& alphabet);
+
+// Every class of one column of likelihoods (classes x 1) with its
+// probability, the blank left out.
+std::vector<Alternative> alternativesAt(const cv::Mat& column, const std::vector<std::string>& alphabet);
 
 }  // namespace plate

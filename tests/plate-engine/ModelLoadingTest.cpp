@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DetectorMissing", "detector.onnx", nullptr, "No such file"},
         Case{"DetectorDamaged", "detector.onnx", "not a network", "not a network OpenCV can read"},
         Case{"ReaderMissing", "reader.onnx", nullptr, "No such file"},
+        Case{"SecondReaderMissing", "second-reader.onnx", nullptr, "No such file"},
         Case{"AlphabetMissing", "reader-alphabet.txt", nullptr, "cannot be read"},
         Case{"AlphabetOfAnotherReader", "reader-alphabet.txt", "A\nB\n", "classes"}),
     [](const auto& test) { return std::string(test.param.name); });

@@ -1,7 +1,8 @@
-// Reading the two networks' outputs: the detector's grid of cells into
-// plates, the reader's columns into characters.
+// Reading the networks' outputs: the detector's grid of cells into plates,
+// the reader's columns into characters, and two readers' columns together.
 #include "plate-engine/src/PlateDetector.h"
 #include "plate-engine/src/PlateReader.h"
+#include "plate-engine/src/SecondOpinion.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,57 @@ TEST(ReaderOutput, RepeatsMergeBlanksSeparateAndEachCharacterKeepsItsSurestColum
   const auto none = plate::decodeColumns(columns({{0, .9f}, {0, .9f}}), alphabet);
   EXPECT_EQ(none.text(), "");
   EXPECT_TRUE(none.firstAlternatives.empty());
+}
+
+constexpr double kUnsureBelow = 0.99;
+
+TEST(SecondOpinion, ASureReadingIsTheFirstNetworksAlone) {
+  const std::vector<std::string> alphabet = {"A", "B"};
+  bool asked = false;
+  const auto r = plate::readWithSecondOpinion(
+      [] { return columns({{1, .995f}, {0, .9f}, {2, .999f}}); },
+      [&] {
+        asked = true;
+        return columns({{2, .999f}, {0, .9f}, {2, .999f}});
+      },
+      alphabet, kUnsureBelow);
+  EXPECT_EQ(r.text(), "AB");
+  EXPECT_FALSE(asked);
+}
+
+TEST(SecondOpinion, EachCharacterIsTheLikeliestOfBothNetworksAtTheirOwnColumns) {
+  const std::vector<std::string> alphabet = {"A", "B"};
+  // The first is unsure of its first character; the second reads it one
+  // column later, surer of another class.
+  const auto r = plate::readWithSecondOpinion(
+      [] { return columns({{0, .9f}, {1, .6f}, {0, .9f}, {0, .9f}, {2, .995f}}); },
+      [] { return columns({{0, .9f}, {0, .9f}, {2, .9f}, {0, .9f}, {2, .995f}}); }, alphabet,
+      kUnsureBelow);
+  EXPECT_EQ(r.text(), "BB");
+  ASSERT_EQ(r.probabilities.size(), 2u);
+  EXPECT_FLOAT_EQ(static_cast<float>(r.probabilities[0]), (.2f + .9f) / 2);
+  EXPECT_FLOAT_EQ(static_cast<float>(r.probabilities[1]), .995f);
+  ASSERT_EQ(r.firstAlternatives.size(), 2u);
+  EXPECT_FLOAT_EQ(static_cast<float>(r.firstAlternatives[0].probability), (.6f + .05f) / 2);
+}
+
+TEST(SecondOpinion, ReadingsOfDifferentLengthsAreReadFromTheAveragedColumns) {
+  const std::vector<std::string> alphabet = {"A", "B"};
+  struct Case {
+    std::vector<std::pair<int, float>> first, second;
+    const char* text;
+  };
+  for (const Case& c : {
+           // The first reads a character fewer.
+           Case{{{1, .6f}, {0, .9f}, {0, .9f}}, {{1, .9f}, {0, .9f}, {2, .98f}}, "AB"},
+           // The first reads nothing.
+           Case{{{0, .9f}, {0, .9f}}, {{1, .99f}, {0, .9f}}, "A"},
+       }) {
+    const auto r = plate::readWithSecondOpinion([&] { return columns(c.first); },
+                                                [&] { return columns(c.second); }, alphabet,
+                                                kUnsureBelow);
+    EXPECT_EQ(r.text(), c.text);
+  }
 }
 
 }  // namespace
