@@ -15,7 +15,8 @@ namespace plate {
 class DefaultEngine {
  public:
   // Loads detector.onnx, reader.onnx, second-reader.onnx and
-  // reader-alphabet.txt from the folder; throws std::runtime_error naming the file and the reason.
+  // reader-alphabet.txt from the folder; throws std::runtime_error naming
+  // the file and the reason.
   explicit DefaultEngine(const std::string& modelFolder,
                          const EngineSettings& settings = EngineSettings());
   DefaultEngine(const DefaultEngine&) = delete;
