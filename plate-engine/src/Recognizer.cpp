@@ -10,12 +10,29 @@
 namespace plate {
 
 Recognizer::Recognizer(const PlateDetector& detector, const PlateDetector& closeDetector,
-                       const PlateReader& reader, const EngineSettings& settings)
-    : detector_(detector), closeDetector_(closeDetector), reader_(reader), settings_(settings) {}
+                       const PlateReader& reader, const PlateReader& quickReader,
+                       const EngineSettings& settings)
+    : detector_(detector),
+      closeDetector_(closeDetector),
+      reader_(reader),
+      quickReader_(quickReader),
+      settings_(settings) {}
 
-std::optional<Verdict> Recognizer::read(const cv::Mat& bgr, const DetectedPlate& plate,
-                                        bool doubleRow) const {
-  return judge(plate, readRectified(reader_, bgr, plate, doubleRow), settings_);
+std::optional<Verdict> Recognizer::read(const PlateReader& reader, const cv::Mat& bgr,
+                                        const View& view) const {
+  return judge(view.plate, readRectified(reader, bgr, view.plate, view.doubleRow), settings_);
+}
+
+std::vector<Recognizer::View> Recognizer::otherViews(const cv::Mat& bgr,
+                                                     const DetectedPlate& plate) const {
+  const bool doubleRow = plate.doubleRow >= settings_.doubleRowThreshold;
+  std::vector<View> views = {
+      {grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow, plate.bounds()},
+      {grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow, plate.bounds()},
+      {plate, !doubleRow, plate.bounds()}};
+  if (const std::optional<DetectedPlate> closer = lookAgain(bgr, plate))
+    views.push_back({*closer, closer->doubleRow >= settings_.doubleRowThreshold, closer->bounds()});
+  return views;
 }
 
 std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,
@@ -23,20 +40,19 @@ std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,
   std::optional<PlateResult> best;
   // A view's verdict is kept when it is the surest yet, with the box of
   // the plate it was read from.
-  const auto keepSurer = [&](const DetectedPlate& view, bool doubleRow, const cv::Rect& box) {
-    const std::optional<Verdict> v = read(bgr, view, doubleRow);
-    if (v && (!best || v->score > best->score)) best = PlateResult{v->text, v->score, box};
+  const auto keepSurer = [&](const View& view) {
+    const std::optional<Verdict> v = read(reader_, bgr, view);
+    if (v && (!best || v->score > best->score)) best = PlateResult{v->text, v->score, view.bounds};
   };
-  const bool doubleRow = plate.doubleRow >= settings_.doubleRowThreshold;
-  keepSurer(plate, doubleRow, plate.bounds());
+  keepSurer({plate, plate.doubleRow >= settings_.doubleRowThreshold, plate.bounds()});
   const bool sure = best && best->score >= settings_.retryBelowScore;
   if (sure || settings_.retryBelowScore <= 0) return best;
-  keepSurer(grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow, plate.bounds());
-  keepSurer(grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow,
-            plate.bounds());
-  keepSurer(plate, !doubleRow, plate.bounds());
-  if (const std::optional<DetectedPlate> closer = lookAgain(bgr, plate))
-    keepSurer(*closer, closer->doubleRow >= settings_.doubleRowThreshold, closer->bounds());
+  // The other views, each looked at by the quick reader, and read in full
+  // only when that verdict is surer than the best yet.
+  for (const View& view : otherViews(bgr, plate)) {
+    const std::optional<Verdict> glance = read(quickReader_, bgr, view);
+    if (glance && (!best || glance->score > best->score)) keepSurer(view);
+  }
   return best;
 }
 

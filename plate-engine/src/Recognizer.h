@@ -1,7 +1,8 @@
 // The stages in a row: the detector's likeliest plates are rectified, read
 // and judged, and the best verdict wins. A plate whose verdict is unsure is
-// read again in three other views, and from where the close detector finds
-// it in the region around it (EngineSettings).
+// looked at again in three other views, and where the close detector finds
+// it in the region around it (EngineSettings): each first by the quick
+// reader, and read in full only when that verdict is surer than the best yet.
 #pragma once
 
 #include "plate-engine/src/EngineSettings.h"
@@ -13,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plate {
 
@@ -25,21 +27,31 @@ struct PlateResult {
 class Recognizer {
  public:
   // The stages are the caller's and must outlive the recognizer. The close
-  // detector searches the region around a plate (EngineSettings::lookAgain*).
+  // detector searches the region around a plate (EngineSettings::lookAgain*);
+  // the quick reader compares the views of an unsure plate.
   Recognizer(const PlateDetector& detector, const PlateDetector& closeDetector,
-             const PlateReader& reader, const EngineSettings& settings);
+             const PlateReader& reader, const PlateReader& quickReader,
+             const EngineSettings& settings);
 
   std::optional<PlateResult> recognise(const cv::Mat& bgr) const;
 
  private:
-  std::optional<Verdict> read(const cv::Mat& bgr, const DetectedPlate& plate,
-                              bool doubleRow) const;
+  struct View {
+    DetectedPlate plate;
+    bool doubleRow = false;
+    cv::Rect bounds;  // reported for the plate read from this view
+  };
+
+  std::optional<Verdict> read(const PlateReader& reader, const cv::Mat& bgr,
+                              const View& view) const;
+  std::vector<View> otherViews(const cv::Mat& bgr, const DetectedPlate& plate) const;
   std::optional<PlateResult> readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const;
   std::optional<DetectedPlate> lookAgain(const cv::Mat& bgr, const DetectedPlate& plate) const;
 
   const PlateDetector& detector_;
   const PlateDetector& closeDetector_;
   const PlateReader& reader_;
+  const PlateReader& quickReader_;
   EngineSettings settings_;
 };
 

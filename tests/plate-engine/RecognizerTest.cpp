@@ -50,7 +50,7 @@ TEST_P(Verdicts, TheSurestPlateTextWins) {
   };
   FakeReader reader;
   reader.readings = GetParam().readings;
-  const plate::Recognizer recognizer(detector, detector, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
   const auto result = recognizer.recognise(kPicture);
   EXPECT_EQ(result ? result->text : "", GetParam().expected);
 }
@@ -85,7 +85,7 @@ TEST(Recognizer, ReadsOnlyTheLikeliestCandidatesAndReportsTheWinnersBox) {
   };
   FakeReader reader;
   reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B54321", 0.9)};
-  const plate::Recognizer recognizer(detector, detector, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
   const auto result = recognizer.recognise(kPicture);
   ASSERT_TRUE(result);
   EXPECT_EQ(reader.seen.size(), 3u);
@@ -106,7 +106,7 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
       return std::vector<plate::DetectedPlate>{plateAt({50, 50, 200, 100}, 0.9f, doubleRow)};
     };
     FakeReader reader;
-    const plate::Recognizer recognizer(detector, detector, reader, settings());
+    const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
     recognizer.recognise(picture);
     ASSERT_EQ(reader.seen.size(), 1u);
     const cv::Mat& input = reader.seen[0];
@@ -122,40 +122,59 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
   }
 }
 
-// An unsure plate is read three more times, each view differently
-// rectified, and the surest verdict of the four wins; a sure one is read
-// once.
-TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViews) {
+// An unsure plate is looked at again in three views, each differently
+// rectified, by the quick reader; a view is read again in full only when
+// the quick reader's verdict on it is surer than the best yet, and the
+// surest verdict in full wins. A sure plate is read once.
+TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
   FakeDetector detector, findsNothingClose;
   detector.answer = [](const cv::Mat&) {
     return std::vector<plate::DetectedPlate>{plateAt({100, 100, 160, 50})};
   };
   plate::EngineSettings s = settings();
   s.retryBelowScore = 0.45;
-  {
-    FakeReader reader;
-    reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B12346", 0.7),
-                       readingOf("粤B12347", 0.99), readingOf("WJ12345", 0.99)};
-    const plate::Recognizer recognizer(detector, findsNothingClose, reader, s);
+  // Verdicts of 0.33, 0.50 and 0.31 at a glance.
+  const std::vector<plate::Reading> glances = {
+      readingOf("粤B12346", 0.5), readingOf("粤B12347", 0.99), readingOf("粤B12348", 0.45)};
+  const struct {
+    const char* name;
+    std::vector<plate::Reading> full;  // the first view, then each view read in full
+    std::vector<std::size_t> readInFull;
+    const char* expected;
+  } cases[] = {
+      {"surer in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.95)}, {1}, "粤B12347"},
+      {"less sure in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.5)}, {1}, "粤B12345"},
+      {"no plate at first", {readingOf("B12345"), readingOf("粤B12346", 0.6)}, {0, 1}, "粤B12346"},
+  };
+  for (const auto& c : cases) {
+    FakeReader reader, quickReader;
+    reader.readings = c.full;
+    quickReader.readings = glances;
+    const plate::Recognizer recognizer(detector, findsNothingClose, reader, quickReader, s);
     const auto result = recognizer.recognise(kPicture);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->text, "粤B12347");
-    ASSERT_EQ(reader.seen.size(), 4u);
-    for (std::size_t i = 1; i < 4; ++i)
-      EXPECT_GT(cv::norm(reader.seen[i], reader.seen[0], cv::NORM_L1), 0) << "view " << i;
+    EXPECT_EQ(result ? result->text : "", c.expected) << c.name;
+    ASSERT_EQ(quickReader.seen.size(), 3u) << c.name;
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_GT(cv::norm(quickReader.seen[i], quickReader.seen[(i + 1) % 3], cv::NORM_L1), 0)
+          << "view " << i;
+    ASSERT_EQ(reader.seen.size(), 1 + c.readInFull.size()) << c.name;
+    for (std::size_t i = 0; i < c.readInFull.size(); ++i)
+      EXPECT_EQ(cv::norm(reader.seen[1 + i], quickReader.seen[c.readInFull[i]], cv::NORM_L1), 0)
+          << c.name;
   }
   {
-    FakeReader reader;
+    FakeReader reader, quickReader;
     reader.readings = {readingOf("粤B12345", 0.99)};
-    const plate::Recognizer recognizer(detector, findsNothingClose, reader, s);
+    const plate::Recognizer recognizer(detector, findsNothingClose, reader, quickReader, s);
     EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12345");
     EXPECT_EQ(reader.seen.size(), 1u);
+    EXPECT_TRUE(quickReader.seen.empty());
   }
-  EXPECT_EQ(findsNothingClose.seen.size(), 1u);
+  EXPECT_EQ(findsNothingClose.seen.size(), 3u);
 }
 
-// Last, an unsure plate is found again in the region around it, and read
-// from where the close detector puts it: the found plate nearest the first
+// Last, an unsure plate is found again in the region around it, and looked
+// at where the close detector puts it: the found plate nearest the first
 // look's, in the picture's pixels. A plate that fills much of the picture
 // (a crop) is not looked at again.
 TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
@@ -166,19 +185,21 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
     return std::vector<plate::DetectedPlate>{plateAt({0, 0, 20, 10}), plateAt({78, 48, 84, 24})};
   };
   const std::vector<plate::Reading> unsureThenSure = {
-      readingOf("粤B12345", 0.4), readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4),
-      readingOf("粤B12348", 0.4), readingOf("粤B12349", 0.99)};
+      readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4), readingOf("粤B12348", 0.4),
+      readingOf("粤B12349", 0.99)};
   {
     detector.answer = [](const cv::Mat&) {
       return std::vector<plate::DetectedPlate>{plateAt({100, 100, 80, 20})};
     };
-    FakeReader reader;
-    reader.readings = unsureThenSure;
-    const plate::Recognizer recognizer(detector, close, reader, s);
+    FakeReader reader, quickReader;
+    reader.readings = {readingOf("粤B12345", 0.4), readingOf("粤B12349", 0.99)};
+    quickReader.readings = unsureThenSure;
+    const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
     const auto result = recognizer.recognise(kPicture);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->text, "粤B12349");
     EXPECT_EQ(result->bounds, cv::Rect(98, 98, 84, 24));
+    EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[3], cv::NORM_L1), 0);
     // One plate width to each side, two and a half heights above and below.
     ASSERT_EQ(close.seen.size(), 1u);
     EXPECT_EQ(close.seen[0], cv::Size(240, 120));
@@ -188,11 +209,12 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
       return std::vector<plate::DetectedPlate>{plateAt({10, 10, 300, 80})};
     };
     close.seen.clear();
-    FakeReader reader;
-    reader.readings = unsureThenSure;
-    const plate::Recognizer recognizer(detector, close, reader, s);
+    FakeReader reader, quickReader;
+    reader.readings = {readingOf("粤B12345", 0.4)};
+    quickReader.readings = unsureThenSure;
+    const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
     EXPECT_FALSE(recognizer.recognise(kPicture));
-    EXPECT_EQ(reader.seen.size(), 4u);
+    EXPECT_EQ(quickReader.seen.size(), 3u);
     EXPECT_TRUE(close.seen.empty());
   }
 }
@@ -222,7 +244,7 @@ TEST(Recognizer, AProvinceIsOneThatIssuesTheOfficeLetter) {
     };
     FakeReader reader;
     reader.readings = {c.reading};
-    const plate::Recognizer recognizer(detector, detector, reader, settings());
+    const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
     const auto result = recognizer.recognise(kPicture);
     EXPECT_EQ(result ? result->text : "", c.expected) << c.reading.text();
   }
@@ -259,7 +281,7 @@ TEST(Recognizer, AnArmedPolicePlatesProvinceIsReadAgainEnlarged) {
     };
     FakeReader reader;
     reader.readings = c.readings;
-    const plate::Recognizer recognizer(detector, detector, reader, settings());
+    const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
     const auto result = recognizer.recognise(picture);
     EXPECT_EQ(result ? result->text : "", c.expected);
     ASSERT_EQ(reader.seen.size(), c.views) << c.expected;
@@ -277,7 +299,7 @@ TEST(Recognizer, AnArmedPolicePlatesProvinceIsReadAgainEnlarged) {
 TEST(Recognizer, AnEmptyPictureIsNotSearched) {
   FakeDetector detector;
   FakeReader reader;
-  const plate::Recognizer recognizer(detector, detector, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
   EXPECT_FALSE(recognizer.recognise(cv::Mat()));
   EXPECT_TRUE(detector.seen.empty());
 }

@@ -58,7 +58,8 @@ double threadMilliseconds() {
 }
 
 // One iteration makes the call once on every photograph; the counters give
-// the median and the slowest photograph's CPU time, in milliseconds.
+// the median, the 95th percentile and the slowest photograph's CPU time, in
+// milliseconds.
 template <typename Call>
 void onEveryPhoto(benchmark::State& state, Call call) {
   std::vector<double> times;
@@ -71,6 +72,7 @@ void onEveryPhoto(benchmark::State& state, Call call) {
   }
   std::sort(times.begin(), times.end());
   state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["p95_ms"] = times[times.size() * 95 / 100];
   state.counters["slowest_ms"] = times.back();
   state.SetItemsProcessed(static_cast<int64_t>(times.size()));
 }
