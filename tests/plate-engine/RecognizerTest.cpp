@@ -123,9 +123,10 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
 }
 
 // An unsure plate is looked at again in three views, each differently
-// rectified, by the quick reader; a view is read again in full only when
-// the quick reader's verdict on it is surer than the best yet, and the
-// surest verdict in full wins. A sure plate is read once.
+// rectified. Once some view has given a verdict, each further view is read
+// by the quick reader first, and again in full only when the quick
+// reader's verdict on it is surer than the best yet; the surest verdict in
+// full wins. A sure plate is read once.
 TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
   FakeDetector detector, findsNothingClose;
   detector.answer = [](const cv::Mat&) {
@@ -138,13 +139,11 @@ TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
       readingOf("粤B12346", 0.5), readingOf("粤B12347", 0.99), readingOf("粤B12348", 0.45)};
   const struct {
     const char* name;
-    std::vector<plate::Reading> full;  // the first view, then each view read in full
-    std::vector<std::size_t> readInFull;
+    std::vector<plate::Reading> full;  // the first view, then the second, read in full
     const char* expected;
   } cases[] = {
-      {"surer in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.95)}, {1}, "粤B12347"},
-      {"less sure in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.5)}, {1}, "粤B12345"},
-      {"no plate at first", {readingOf("B12345"), readingOf("粤B12346", 0.6)}, {0, 1}, "粤B12346"},
+      {"surer in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.95)}, "粤B12347"},
+      {"less sure in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.5)}, "粤B12345"},
   };
   for (const auto& c : cases) {
     FakeReader reader, quickReader;
@@ -157,10 +156,20 @@ TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
     for (std::size_t i = 0; i < 3; ++i)
       EXPECT_GT(cv::norm(quickReader.seen[i], quickReader.seen[(i + 1) % 3], cv::NORM_L1), 0)
           << "view " << i;
-    ASSERT_EQ(reader.seen.size(), 1 + c.readInFull.size()) << c.name;
-    for (std::size_t i = 0; i < c.readInFull.size(); ++i)
-      EXPECT_EQ(cv::norm(reader.seen[1 + i], quickReader.seen[c.readInFull[i]], cv::NORM_L1), 0)
-          << c.name;
+    ASSERT_EQ(reader.seen.size(), 2u) << c.name;
+    EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[1], cv::NORM_L1), 0) << c.name;
+  }
+  {
+    // No verdict at first: the next view is read in full, and the quick
+    // reader looks at the other two.
+    FakeReader reader, quickReader;
+    reader.readings = {readingOf("B12345"), readingOf("粤B12346", 0.6)};
+    quickReader.readings = {readingOf("粤B12347", 0.99), readingOf("粤B12348", 0.45)};
+    const plate::Recognizer recognizer(detector, findsNothingClose, reader, quickReader, s);
+    EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12346");
+    ASSERT_EQ(quickReader.seen.size(), 2u);
+    ASSERT_EQ(reader.seen.size(), 3u);
+    EXPECT_EQ(cv::norm(reader.seen[2], quickReader.seen[0], cv::NORM_L1), 0);
   }
   {
     FakeReader reader, quickReader;
@@ -192,7 +201,7 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
       return std::vector<plate::DetectedPlate>{plateAt({100, 100, 80, 20})};
     };
     FakeReader reader, quickReader;
-    reader.readings = {readingOf("粤B12345", 0.4), readingOf("粤B12349", 0.99)};
+    reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B12349", 0.99)};
     quickReader.readings = unsureThenSure;
     const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
     const auto result = recognizer.recognise(kPicture);
@@ -210,10 +219,10 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
     };
     close.seen.clear();
     FakeReader reader, quickReader;
-    reader.readings = {readingOf("粤B12345", 0.4)};
+    reader.readings = {readingOf("粤B12345", 0.6)};
     quickReader.readings = unsureThenSure;
     const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
-    EXPECT_FALSE(recognizer.recognise(kPicture));
+    EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12345");
     EXPECT_EQ(quickReader.seen.size(), 3u);
     EXPECT_TRUE(close.seen.empty());
   }
