@@ -25,13 +25,16 @@ std::optional<Verdict> Recognizer::read(const PlateReader& reader, const cv::Mat
 
 std::vector<Recognizer::View> Recognizer::otherViews(const cv::Mat& bgr,
                                                      const DetectedPlate& plate) const {
-  const bool doubleRow = plate.doubleRow >= settings_.doubleRowThreshold;
-  std::vector<View> views = {
-      {grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow, plate.bounds()},
-      {grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow, plate.bounds()},
-      {plate, !doubleRow, plate.bounds()}};
+  // The region's first: there the plate is larger and its corners surer, so
+  // that fewer of the others are surer at a glance.
+  std::vector<View> views;
   if (const std::optional<DetectedPlate> closer = lookAgain(bgr, plate))
     views.push_back({*closer, closer->doubleRow >= settings_.doubleRowThreshold, closer->bounds()});
+  const bool doubleRow = plate.doubleRow >= settings_.doubleRowThreshold;
+  views.push_back({grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow, plate.bounds()});
+  views.push_back({grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow,
+                   plate.bounds()});
+  views.push_back({plate, !doubleRow, plate.bounds()});
   return views;
 }
 

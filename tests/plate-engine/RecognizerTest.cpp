@@ -182,10 +182,10 @@ TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
   EXPECT_EQ(findsNothingClose.seen.size(), 3u);
 }
 
-// Last, an unsure plate is found again in the region around it, and looked
-// at where the close detector puts it: the found plate nearest the first
-// look's, in the picture's pixels. A plate that fills much of the picture
-// (a crop) is not looked at again.
+// Before the other views, an unsure plate is found again in the region
+// around it, and looked at where the close detector puts it: the found
+// plate nearest the first look's, in the picture's pixels. A plate that
+// fills much of the picture (a crop) is not looked for again.
 TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
   FakeDetector detector, close;
   plate::EngineSettings s = settings();
@@ -193,22 +193,23 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
   close.answer = [](const cv::Mat&) {
     return std::vector<plate::DetectedPlate>{plateAt({0, 0, 20, 10}), plateAt({78, 48, 84, 24})};
   };
-  const std::vector<plate::Reading> unsureThenSure = {
-      readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4), readingOf("粤B12348", 0.4),
-      readingOf("粤B12349", 0.99)};
+  const std::vector<plate::Reading> sureThenUnsure = {
+      readingOf("粤B12349", 0.99), readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4),
+      readingOf("粤B12348", 0.4)};
   {
     detector.answer = [](const cv::Mat&) {
       return std::vector<plate::DetectedPlate>{plateAt({100, 100, 80, 20})};
     };
     FakeReader reader, quickReader;
     reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B12349", 0.99)};
-    quickReader.readings = unsureThenSure;
+    quickReader.readings = sureThenUnsure;
     const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
     const auto result = recognizer.recognise(kPicture);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->text, "粤B12349");
     EXPECT_EQ(result->bounds, cv::Rect(98, 98, 84, 24));
-    EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[3], cv::NORM_L1), 0);
+    ASSERT_EQ(quickReader.seen.size(), 4u);
+    EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[0], cv::NORM_L1), 0);
     // One plate width to each side, two and a half heights above and below.
     ASSERT_EQ(close.seen.size(), 1u);
     EXPECT_EQ(close.seen[0], cv::Size(240, 120));
@@ -220,7 +221,8 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
     close.seen.clear();
     FakeReader reader, quickReader;
     reader.readings = {readingOf("粤B12345", 0.6)};
-    quickReader.readings = unsureThenSure;
+    quickReader.readings = {readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4),
+                            readingOf("粤B12348", 0.4)};
     const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
     EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12345");
     EXPECT_EQ(quickReader.seen.size(), 3u);
