@@ -50,16 +50,17 @@ std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,
   keepSurer({plate, plate.doubleRow >= settings_.doubleRowThreshold, plate.bounds()});
   const bool sure = best && best->score >= settings_.retryBelowScore;
   if (sure || settings_.retryBelowScore <= 0) return best;
-  // The other views are read in full while none has given a verdict; after
-  // that, each is looked at by the quick reader first, and read in full only
-  // when that verdict is surer than the best yet.
+  // The other views, until one is sure: read in full while none has given
+  // a verdict; after that, each looked at by the quick reader first, and
+  // read in full only when that verdict is surer than the best yet.
   for (const View& view : otherViews(bgr, plate)) {
     if (!best) {
       keepSurer(view);
-      continue;
+    } else {
+      const std::optional<Verdict> glance = read(quickReader_, bgr, view);
+      if (glance && glance->score > best->score) keepSurer(view);
     }
-    const std::optional<Verdict> glance = read(quickReader_, bgr, view);
-    if (glance && glance->score > best->score) keepSurer(view);
+    if (best && best->score >= settings_.retryBelowScore) break;
   }
   return best;
 }

@@ -1,9 +1,9 @@
 // The stages in a row: the detector's likeliest plates are rectified, read
 // and judged, and the best verdict wins. A plate whose verdict is unsure is
 // looked at again where the close detector finds it in the region around
-// it, and in three other views (EngineSettings). Once a view has given a
-// verdict, each further one is read by the quick reader first, and in full
-// only when that verdict is surer than the best yet.
+// it, and in three other views (EngineSettings), until one is sure. Once a
+// view has given a verdict, each further one is read by the quick reader
+// first, and in full only when that verdict is surer than the best yet.
 #pragma once
 
 #include "plate-engine/src/EngineSettings.h"

@@ -123,10 +123,10 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
 }
 
 // An unsure plate is looked at again in three views, each differently
-// rectified. Once some view has given a verdict, each further view is read
-// by the quick reader first, and again in full only when the quick
-// reader's verdict on it is surer than the best yet; the surest verdict in
-// full wins. A sure plate is read once.
+// rectified, until one is sure. Once some view has given a verdict, each
+// further view is read by the quick reader first, and again in full only
+// when the quick reader's verdict on it is surer than the best yet; the
+// surest verdict in full wins. A sure plate is read once.
 TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
   FakeDetector detector, findsNothingClose;
   detector.answer = [](const cv::Mat&) {
@@ -140,10 +140,12 @@ TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
   const struct {
     const char* name;
     std::vector<plate::Reading> full;  // the first view, then the second, read in full
+    std::size_t glanced;               // views looked at by the quick reader
     const char* expected;
   } cases[] = {
-      {"surer in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.95)}, "粤B12347"},
-      {"less sure in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.5)}, "粤B12345"},
+      // Sure in full, so the third view is not looked at.
+      {"surer in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.95)}, 2, "粤B12347"},
+      {"less sure in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.5)}, 3, "粤B12345"},
   };
   for (const auto& c : cases) {
     FakeReader reader, quickReader;
@@ -152,9 +154,9 @@ TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
     const plate::Recognizer recognizer(detector, findsNothingClose, reader, quickReader, s);
     const auto result = recognizer.recognise(kPicture);
     EXPECT_EQ(result ? result->text : "", c.expected) << c.name;
-    ASSERT_EQ(quickReader.seen.size(), 3u) << c.name;
-    for (std::size_t i = 0; i < 3; ++i)
-      EXPECT_GT(cv::norm(quickReader.seen[i], quickReader.seen[(i + 1) % 3], cv::NORM_L1), 0)
+    ASSERT_EQ(quickReader.seen.size(), c.glanced) << c.name;
+    for (std::size_t i = 0; i < c.glanced; ++i)
+      EXPECT_GT(cv::norm(quickReader.seen[i], quickReader.seen[(i + 1) % c.glanced], cv::NORM_L1), 0)
           << "view " << i;
     ASSERT_EQ(reader.seen.size(), 2u) << c.name;
     EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[1], cv::NORM_L1), 0) << c.name;
@@ -208,7 +210,8 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->text, "粤B12349");
     EXPECT_EQ(result->bounds, cv::Rect(98, 98, 84, 24));
-    ASSERT_EQ(quickReader.seen.size(), 4u);
+    // Sure there, so the other views are not looked at.
+    ASSERT_EQ(quickReader.seen.size(), 1u);
     EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[0], cv::NORM_L1), 0);
     // One plate width to each side, two and a half heights above and below.
     ASSERT_EQ(close.seen.size(), 1u);
