@@ -8,7 +8,7 @@ DefaultEngine::DefaultEngine(const std::string& modelFolder, const EngineSetting
                      settings.lookAgainSide),
       reader_(modelFolder + "/reader.onnx", modelFolder + "/second-reader.onnx",
               modelFolder + "/reader-alphabet.txt", settings.secondOpinionBelow),
-      recognizer_(detector_, closeDetector_, reader_, reader_.firstNetworkAlone(), settings),
+      recognizer_(detector_, closeDetector_, reader_, settings),
       engine_(recognizer_) {}
 
 }  // namespace plate

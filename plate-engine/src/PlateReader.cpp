@@ -111,25 +111,10 @@ cv::Mat NetworkReader::likelihoods(cv::dnn::Net& net, const cv::Mat& rectifiedBg
   return scores;
 }
 
-cv::Mat NetworkReader::firstLikelihoods(const cv::Mat& rectifiedBgr) const {
-  const bool same = lastInput_.size() == rectifiedBgr.size() &&
-                    lastInput_.type() == rectifiedBgr.type() &&
-                    cv::norm(lastInput_, rectifiedBgr, cv::NORM_INF) == 0;
-  if (!same) {
-    lastFirstLikelihoods_ = likelihoods(net_, rectifiedBgr);
-    lastInput_ = rectifiedBgr.clone();
-  }
-  return lastFirstLikelihoods_.clone();
-}
-
 Reading NetworkReader::read(const cv::Mat& rectifiedBgr) const {
-  return readWithSecondOpinion([&] { return firstLikelihoods(rectifiedBgr); },
+  return readWithSecondOpinion([&] { return likelihoods(net_, rectifiedBgr); },
                                [&] { return likelihoods(second_, rectifiedBgr); }, alphabet_,
                                secondOpinionBelow_);
-}
-
-Reading NetworkReader::FirstNetworkAlone::read(const cv::Mat& rectifiedBgr) const {
-  return decodeColumns(reader_.firstLikelihoods(rectifiedBgr), reader_.alphabet_);
 }
 
 }  // namespace plate

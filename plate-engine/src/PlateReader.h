@@ -41,36 +41,15 @@ class NetworkReader : public PlateReader {
   // Throws std::runtime_error naming the file and the reason.
   NetworkReader(const std::string& onnxFile, const std::string& secondOnnxFile,
                 const std::string& alphabetFile, double secondOpinionBelow);
-  NetworkReader(const NetworkReader&) = delete;
-  NetworkReader& operator=(const NetworkReader&) = delete;
-
   Reading read(const cv::Mat& rectifiedBgr) const override;
 
-  // The first network alone, never asking the second: the quicker reader,
-  // for comparing views of one plate. It shares this reader's network.
-  const PlateReader& firstNetworkAlone() const { return firstNetworkAlone_; }
-
  private:
-  class FirstNetworkAlone : public PlateReader {
-   public:
-    explicit FirstNetworkAlone(const NetworkReader& reader) : reader_(reader) {}
-    Reading read(const cv::Mat& rectifiedBgr) const override;
-
-   private:
-    const NetworkReader& reader_;
-  };
-
   // classes x columns, softmaxed.
   static cv::Mat likelihoods(cv::dnn::Net& net, const cv::Mat& rectifiedBgr);
-  // The first network's, kept for the plate it read last: a plate read in
-  // full right after a glance at it costs the second network alone.
-  cv::Mat firstLikelihoods(const cv::Mat& rectifiedBgr) const;
 
   mutable cv::dnn::Net net_, second_;  // forward() is not const
   std::vector<std::string> alphabet_;
   double secondOpinionBelow_;
-  mutable cv::Mat lastInput_, lastFirstLikelihoods_;
-  FirstNetworkAlone firstNetworkAlone_{*this};
 };
 
 // One character of a greedy CTC decoding: its class (1 up to the number of

@@ -10,28 +10,23 @@
 namespace plate {
 
 Recognizer::Recognizer(const PlateDetector& detector, const PlateDetector& closeDetector,
-                       const PlateReader& reader, const PlateReader& quickReader,
-                       const EngineSettings& settings)
-    : detector_(detector),
-      closeDetector_(closeDetector),
-      reader_(reader),
-      quickReader_(quickReader),
-      settings_(settings) {}
+                       const PlateReader& reader, const EngineSettings& settings)
+    : detector_(detector), closeDetector_(closeDetector), reader_(reader), settings_(settings) {}
 
-std::optional<Verdict> Recognizer::read(const PlateReader& reader, const cv::Mat& bgr,
-                                        const View& view) const {
-  return judge(view.plate, readRectified(reader, bgr, view.plate, view.doubleRow), settings_);
+std::optional<Verdict> Recognizer::read(const cv::Mat& bgr, const View& view) const {
+  return judge(view.plate, readRectified(reader_, bgr, view.plate, view.doubleRow), settings_);
 }
 
 std::vector<Recognizer::View> Recognizer::otherViews(const cv::Mat& bgr,
                                                      const DetectedPlate& plate) const {
   // The region's first: there the plate is larger and its corners surer, so
-  // that fewer of the others are surer at a glance.
+  // that it is more often sure and the others need not be read.
   std::vector<View> views;
   if (const std::optional<DetectedPlate> closer = lookAgain(bgr, plate))
     views.push_back({*closer, closer->doubleRow >= settings_.doubleRowThreshold, closer->bounds()});
   const bool doubleRow = plate.doubleRow >= settings_.doubleRowThreshold;
-  views.push_back({grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow, plate.bounds()});
+  views.push_back({grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow,
+                   plate.bounds()});
   views.push_back({grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow,
                    plate.bounds()});
   views.push_back({plate, !doubleRow, plate.bounds()});
@@ -44,22 +39,15 @@ std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,
   // A view's verdict is kept when it is the surest yet, with the box of
   // the plate it was read from.
   const auto keepSurer = [&](const View& view) {
-    const std::optional<Verdict> v = read(reader_, bgr, view);
+    const std::optional<Verdict> v = read(bgr, view);
     if (v && (!best || v->score > best->score)) best = PlateResult{v->text, v->score, view.bounds};
   };
   keepSurer({plate, plate.doubleRow >= settings_.doubleRowThreshold, plate.bounds()});
   const bool sure = best && best->score >= settings_.retryBelowScore;
   if (sure || settings_.retryBelowScore <= 0) return best;
-  // The other views, until one is sure: read in full while none has given
-  // a verdict; after that, each looked at by the quick reader first, and
-  // read in full only when that verdict is surer than the best yet.
+  // The other views, until one is as sure as a plate read once.
   for (const View& view : otherViews(bgr, plate)) {
-    if (!best) {
-      keepSurer(view);
-    } else {
-      const std::optional<Verdict> glance = read(quickReader_, bgr, view);
-      if (glance && glance->score > best->score) keepSurer(view);
-    }
+    keepSurer(view);
     if (best && best->score >= settings_.retryBelowScore) break;
   }
   return best;

@@ -1,9 +1,7 @@
 // The stages in a row: the detector's likeliest plates are rectified, read
 // and judged, and the best verdict wins. A plate whose verdict is unsure is
-// looked at again where the close detector finds it in the region around
-// it, and in three other views (EngineSettings), until one is sure. Once a
-// view has given a verdict, each further one is read by the quick reader
-// first, and in full only when that verdict is surer than the best yet.
+// read again where the close detector finds it in the region around it,
+// then in three other views (EngineSettings), until one is sure.
 #pragma once
 
 #include "plate-engine/src/EngineSettings.h"
@@ -28,11 +26,9 @@ struct PlateResult {
 class Recognizer {
  public:
   // The stages are the caller's and must outlive the recognizer. The close
-  // detector searches the region around a plate (EngineSettings::lookAgain*);
-  // the quick reader compares the views of an unsure plate.
+  // detector searches the region around a plate (EngineSettings::lookAgain*).
   Recognizer(const PlateDetector& detector, const PlateDetector& closeDetector,
-             const PlateReader& reader, const PlateReader& quickReader,
-             const EngineSettings& settings);
+             const PlateReader& reader, const EngineSettings& settings);
 
   std::optional<PlateResult> recognise(const cv::Mat& bgr) const;
 
@@ -43,8 +39,7 @@ class Recognizer {
     cv::Rect bounds;  // reported for the plate read from this view
   };
 
-  std::optional<Verdict> read(const PlateReader& reader, const cv::Mat& bgr,
-                              const View& view) const;
+  std::optional<Verdict> read(const cv::Mat& bgr, const View& view) const;
   std::vector<View> otherViews(const cv::Mat& bgr, const DetectedPlate& plate) const;
   std::optional<PlateResult> readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const;
   std::optional<DetectedPlate> lookAgain(const cv::Mat& bgr, const DetectedPlate& plate) const;
@@ -52,7 +47,6 @@ class Recognizer {
   const PlateDetector& detector_;
   const PlateDetector& closeDetector_;
   const PlateReader& reader_;
-  const PlateReader& quickReader_;
   EngineSettings settings_;
 };
 

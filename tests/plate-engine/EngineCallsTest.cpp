@@ -46,7 +46,7 @@ class EngineCalls : public ::testing::Test {
 
   FakeDetector detector;
   FakeReader reader;
-  plate::Recognizer recognizer{detector, detector, reader, reader, [] {
+  plate::Recognizer recognizer{detector, detector, reader, [] {
                                           plate::EngineSettings s;
                                           s.acceptScore = 0.1;
                                           return s;

@@ -1,17 +1,12 @@
 // Reading the networks' outputs: the detector's grid of cells into plates,
-// the reader's columns into characters, and two readers' columns together;
-// and the reader networks' readings of one plate after another.
+// the reader's columns into characters, and two readers' columns together.
 #include "plate-engine/src/PlateDetector.h"
 #include "plate-engine/src/PlateReader.h"
-#include "plate-engine/src/Rectifier.h"
 #include "plate-engine/src/SecondOpinion.h"
 
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -145,39 +140,6 @@ TEST(SecondOpinion, ReadingsOfDifferentLengthsAreReadFromTheAveragedColumns) {
                                                 kUnsureBelow);
     EXPECT_EQ(r.text(), c.text);
   }
-}
-
-// The first network's likelihoods are kept for the plate read last, and
-// for it alone: a reading after glances at other plates, or at the same
-// one, is that of a reader that has read nothing before.
-TEST(NetworkReader, AReadingIsTheSameWhateverWasReadBefore) {
-  const auto plateOf = [](const char* file, const cv::Rect& box) {
-    cv::Mat plate;
-    cv::resize(cv::imread(file)(box), plate, cv::Size(plate::kReaderWidth, plate::kReaderHeight));
-    return plate;
-  };
-  const cv::Mat a = plateOf(PLATE_TEST_DATA "/plate-1.jpg", {209, 157, 172, 60});
-  const cv::Mat b = plateOf(PLATE_TEST_DATA "/plate-2.jpg", {332, 225, 192, 68});
-  const auto newReader = [] {
-    // Below 1, every reading in full asks the second network.
-    return std::make_unique<plate::NetworkReader>(PLATE_MODELS "/reader.onnx",
-                                                  PLATE_MODELS "/second-reader.onnx",
-                                                  PLATE_MODELS "/reader-alphabet.txt", 1.0);
-  };
-  const plate::Reading freshA = newReader()->read(a), freshB = newReader()->read(b);
-  const auto expectSame = [](const plate::Reading& r, const plate::Reading& fresh) {
-    EXPECT_EQ(r.characters, fresh.characters);
-    EXPECT_EQ(r.probabilities, fresh.probabilities);
-  };
-  ASSERT_NE(freshA.characters, freshB.characters);
-  const auto reader = newReader();
-  reader->firstNetworkAlone().read(a);
-  expectSame(reader->read(b), freshB);
-  expectSame(reader->read(a), freshA);
-  reader->firstNetworkAlone().read(a);
-  expectSame(reader->read(a), freshA);
-  reader->read(b);
-  expectSame(reader->firstNetworkAlone().read(a), newReader()->firstNetworkAlone().read(a));
 }
 
 }  // namespace

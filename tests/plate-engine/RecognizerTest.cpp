@@ -50,7 +50,7 @@ TEST_P(Verdicts, TheSurestPlateTextWins) {
   };
   FakeReader reader;
   reader.readings = GetParam().readings;
-  const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, settings());
   const auto result = recognizer.recognise(kPicture);
   EXPECT_EQ(result ? result->text : "", GetParam().expected);
 }
@@ -85,7 +85,7 @@ TEST(Recognizer, ReadsOnlyTheLikeliestCandidatesAndReportsTheWinnersBox) {
   };
   FakeReader reader;
   reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B54321", 0.9)};
-  const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, settings());
   const auto result = recognizer.recognise(kPicture);
   ASSERT_TRUE(result);
   EXPECT_EQ(reader.seen.size(), 3u);
@@ -106,7 +106,7 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
       return std::vector<plate::DetectedPlate>{plateAt({50, 50, 200, 100}, 0.9f, doubleRow)};
     };
     FakeReader reader;
-    const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
+    const plate::Recognizer recognizer(detector, detector, reader, settings());
     recognizer.recognise(picture);
     ASSERT_EQ(reader.seen.size(), 1u);
     const cv::Mat& input = reader.seen[0];
@@ -122,70 +122,47 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
   }
 }
 
-// An unsure plate is looked at again in three views, each differently
-// rectified, until one is sure. Once some view has given a verdict, each
-// further view is read by the quick reader first, and again in full only
-// when the quick reader's verdict on it is surer than the best yet; the
-// surest verdict in full wins. A sure plate is read once.
-TEST(Recognizer, AnUnsurePlateIsLookedAtInThreeViewsAndTheSurerReadInFull) {
+// An unsure plate is read again in three views, each differently
+// rectified, until one is as sure as a plate read once; the surest verdict
+// wins. A sure plate is read once.
+TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViewsUntilOneIsSure) {
   FakeDetector detector, findsNothingClose;
   detector.answer = [](const cv::Mat&) {
     return std::vector<plate::DetectedPlate>{plateAt({100, 100, 160, 50})};
   };
   plate::EngineSettings s = settings();
-  s.retryBelowScore = 0.45;
-  // Verdicts of 0.33, 0.50 and 0.31 at a glance.
-  const std::vector<plate::Reading> glances = {
-      readingOf("粤B12346", 0.5), readingOf("粤B12347", 0.99), readingOf("粤B12348", 0.45)};
+  s.retryBelowScore = 0.45;  // a weakest character of 0.82 or more
   const struct {
     const char* name;
-    std::vector<plate::Reading> full;  // the first view, then the second, read in full
-    std::size_t glanced;               // views looked at by the quick reader
+    std::vector<plate::Reading> readings;  // the first view, then the others
+    std::size_t views;                     // read in all
     const char* expected;
   } cases[] = {
-      // Sure in full, so the third view is not looked at.
-      {"surer in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.95)}, 2, "粤B12347"},
-      {"less sure in full", {readingOf("粤B12345", 0.6), readingOf("粤B12347", 0.5)}, 3, "粤B12345"},
+      {"sure at once", {readingOf("粤B12345", 0.99)}, 1, "粤B12345"},
+      {"the second view sure",
+       {readingOf("粤B12345", 0.6), readingOf("粤B12346", 0.7), readingOf("粤B12347", 0.99),
+        readingOf("粤B12348", 0.99)},
+       3, "粤B12347"},
+      {"none sure",
+       {readingOf("粤B12345", 0.6), readingOf("粤B12346", 0.7), readingOf("B12347", 0.99),
+        readingOf("粤B12348", 0.5)},
+       4, "粤B12346"},
   };
   for (const auto& c : cases) {
-    FakeReader reader, quickReader;
-    reader.readings = c.full;
-    quickReader.readings = glances;
-    const plate::Recognizer recognizer(detector, findsNothingClose, reader, quickReader, s);
+    FakeReader reader;
+    reader.readings = c.readings;
+    const plate::Recognizer recognizer(detector, findsNothingClose, reader, s);
     const auto result = recognizer.recognise(kPicture);
     EXPECT_EQ(result ? result->text : "", c.expected) << c.name;
-    ASSERT_EQ(quickReader.seen.size(), c.glanced) << c.name;
-    for (std::size_t i = 0; i < c.glanced; ++i)
-      EXPECT_GT(cv::norm(quickReader.seen[i], quickReader.seen[(i + 1) % c.glanced], cv::NORM_L1), 0)
-          << "view " << i;
-    ASSERT_EQ(reader.seen.size(), 2u) << c.name;
-    EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[1], cv::NORM_L1), 0) << c.name;
+    ASSERT_EQ(reader.seen.size(), c.views) << c.name;
+    for (std::size_t i = 1; i < c.views; ++i)
+      EXPECT_GT(cv::norm(reader.seen[i], reader.seen[i - 1], cv::NORM_L1), 0) << c.name << i;
   }
-  {
-    // No verdict at first: the next view is read in full, and the quick
-    // reader looks at the other two.
-    FakeReader reader, quickReader;
-    reader.readings = {readingOf("B12345"), readingOf("粤B12346", 0.6)};
-    quickReader.readings = {readingOf("粤B12347", 0.99), readingOf("粤B12348", 0.45)};
-    const plate::Recognizer recognizer(detector, findsNothingClose, reader, quickReader, s);
-    EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12346");
-    ASSERT_EQ(quickReader.seen.size(), 2u);
-    ASSERT_EQ(reader.seen.size(), 3u);
-    EXPECT_EQ(cv::norm(reader.seen[2], quickReader.seen[0], cv::NORM_L1), 0);
-  }
-  {
-    FakeReader reader, quickReader;
-    reader.readings = {readingOf("粤B12345", 0.99)};
-    const plate::Recognizer recognizer(detector, findsNothingClose, reader, quickReader, s);
-    EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12345");
-    EXPECT_EQ(reader.seen.size(), 1u);
-    EXPECT_TRUE(quickReader.seen.empty());
-  }
-  EXPECT_EQ(findsNothingClose.seen.size(), 3u);
+  EXPECT_EQ(findsNothingClose.seen.size(), 2u);
 }
 
 // Before the other views, an unsure plate is found again in the region
-// around it, and looked at where the close detector puts it: the found
+// around it, and read from where the close detector puts it: the found
 // plate nearest the first look's, in the picture's pixels. A plate that
 // fills much of the picture (a crop) is not looked for again.
 TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
@@ -195,24 +172,18 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
   close.answer = [](const cv::Mat&) {
     return std::vector<plate::DetectedPlate>{plateAt({0, 0, 20, 10}), plateAt({78, 48, 84, 24})};
   };
-  const std::vector<plate::Reading> sureThenUnsure = {
-      readingOf("粤B12349", 0.99), readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4),
-      readingOf("粤B12348", 0.4)};
   {
     detector.answer = [](const cv::Mat&) {
       return std::vector<plate::DetectedPlate>{plateAt({100, 100, 80, 20})};
     };
-    FakeReader reader, quickReader;
-    reader.readings = {readingOf("粤B12345", 0.6), readingOf("粤B12349", 0.99)};
-    quickReader.readings = sureThenUnsure;
-    const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
+    FakeReader reader;
+    reader.readings = {readingOf("粤B12345", 0.4), readingOf("粤B12349", 0.99)};
+    const plate::Recognizer recognizer(detector, close, reader, s);
     const auto result = recognizer.recognise(kPicture);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->text, "粤B12349");
     EXPECT_EQ(result->bounds, cv::Rect(98, 98, 84, 24));
-    // Sure there, so the other views are not looked at.
-    ASSERT_EQ(quickReader.seen.size(), 1u);
-    EXPECT_EQ(cv::norm(reader.seen[1], quickReader.seen[0], cv::NORM_L1), 0);
+    EXPECT_EQ(reader.seen.size(), 2u);  // sure there, so no other view is read
     // One plate width to each side, two and a half heights above and below.
     ASSERT_EQ(close.seen.size(), 1u);
     EXPECT_EQ(close.seen[0], cv::Size(240, 120));
@@ -222,13 +193,12 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
       return std::vector<plate::DetectedPlate>{plateAt({10, 10, 300, 80})};
     };
     close.seen.clear();
-    FakeReader reader, quickReader;
-    reader.readings = {readingOf("粤B12345", 0.6)};
-    quickReader.readings = {readingOf("粤B12346", 0.4), readingOf("粤B12347", 0.4),
-                            readingOf("粤B12348", 0.4)};
-    const plate::Recognizer recognizer(detector, close, reader, quickReader, s);
-    EXPECT_EQ(recognizer.recognise(kPicture)->text, "粤B12345");
-    EXPECT_EQ(quickReader.seen.size(), 3u);
+    FakeReader reader;
+    reader.readings = {readingOf("粤B12345", 0.4), readingOf("粤B12346", 0.4),
+                       readingOf("粤B12347", 0.4), readingOf("粤B12348", 0.4)};
+    const plate::Recognizer recognizer(detector, close, reader, s);
+    EXPECT_FALSE(recognizer.recognise(kPicture));
+    EXPECT_EQ(reader.seen.size(), 4u);
     EXPECT_TRUE(close.seen.empty());
   }
 }
@@ -258,7 +228,7 @@ TEST(Recognizer, AProvinceIsOneThatIssuesTheOfficeLetter) {
     };
     FakeReader reader;
     reader.readings = {c.reading};
-    const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
+    const plate::Recognizer recognizer(detector, detector, reader, settings());
     const auto result = recognizer.recognise(kPicture);
     EXPECT_EQ(result ? result->text : "", c.expected) << c.reading.text();
   }
@@ -295,7 +265,7 @@ TEST(Recognizer, AnArmedPolicePlatesProvinceIsReadAgainEnlarged) {
     };
     FakeReader reader;
     reader.readings = c.readings;
-    const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
+    const plate::Recognizer recognizer(detector, detector, reader, settings());
     const auto result = recognizer.recognise(picture);
     EXPECT_EQ(result ? result->text : "", c.expected);
     ASSERT_EQ(reader.seen.size(), c.views) << c.expected;
@@ -313,7 +283,7 @@ TEST(Recognizer, AnArmedPolicePlatesProvinceIsReadAgainEnlarged) {
 TEST(Recognizer, AnEmptyPictureIsNotSearched) {
   FakeDetector detector;
   FakeReader reader;
-  const plate::Recognizer recognizer(detector, detector, reader, reader, settings());
+  const plate::Recognizer recognizer(detector, detector, reader, settings());
   EXPECT_FALSE(recognizer.recognise(cv::Mat()));
   EXPECT_TRUE(detector.seen.empty());
 }
