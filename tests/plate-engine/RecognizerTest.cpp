@@ -156,7 +156,8 @@ TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViewsUntilOneIsSure) {
     EXPECT_EQ(result ? result->text : "", c.expected) << c.name;
     ASSERT_EQ(reader.seen.size(), c.views) << c.name;
     for (std::size_t i = 1; i < c.views; ++i)
-      EXPECT_GT(cv::norm(reader.seen[i], reader.seen[i - 1], cv::NORM_L1), 0) << c.name << i;
+      EXPECT_GT(cv::norm(reader.seen[i], reader.seen[i - 1], cv::NORM_L1), 0)
+          << c.name << ", view " << i;
   }
   EXPECT_EQ(findsNothingClose.seen.size(), 2u);
 }
