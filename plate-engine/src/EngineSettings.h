@@ -14,17 +14,19 @@ struct EngineSettings {
   double secondOpinionBelow = 0.99;
   // A detection whose two-row probability reaches this is read as two rows.
   float doubleRowThreshold = 0.5f;
-  // A plate whose best verdict scores below this is read again from its
-  // corners moved outwards and inwards (shares of its length and height),
-  // and in the other layout; 0 reads every plate once.
+  // A plate whose verdict scores below this is read again, until a view
+  // scores this: first where it is found again in the region around it
+  // (below), then from its corners moved outwards and inwards (shares of
+  // its length and height), and in the other layout; 0 reads every plate
+  // once.
   double retryBelowScore = 0.5;
   float widenAlong = 0.04f, widenAcross = 0.08f;
   float narrowAlong = 0.02f, narrowAcross = 0.04f;
-  // Such a plate is also found again in the region around it, where it is
-  // larger: lookAgainAlong times its width to each side, lookAgainAcross
-  // times its height above and below, with the region's longer side
-  // scaled to lookAgainSide for the detector. Not done for a plate wider
-  // than lookAgainUpToShare of the picture (a crop); 0 never looks again.
+  // The region around such a plate, where it is larger: lookAgainAlong
+  // times its width to each side, lookAgainAcross times its height above
+  // and below, with the region's longer side scaled to lookAgainSide for
+  // the detector. Not looked at for a plate wider than lookAgainUpToShare
+  // of the picture (a crop); 0 never looks again.
   float lookAgainAlong = 1.0f, lookAgainAcross = 2.5f;
   int lookAgainSide = 256;
   float lookAgainUpToShare = 0.5f;

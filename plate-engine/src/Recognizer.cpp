@@ -17,19 +17,23 @@ std::optional<Verdict> Recognizer::read(const cv::Mat& bgr, const View& view) co
   return judge(view.plate, readRectified(reader_, bgr, view.plate, view.doubleRow), settings_);
 }
 
+Recognizer::View Recognizer::asDetected(const DetectedPlate& plate) const {
+  return {plate, plate.doubleRow >= settings_.doubleRowThreshold, plate.bounds()};
+}
+
 std::vector<Recognizer::View> Recognizer::otherViews(const cv::Mat& bgr,
                                                      const DetectedPlate& plate) const {
   // The region's first: there the plate is larger and its corners surer, so
   // that it is more often sure and the others need not be read.
   std::vector<View> views;
   if (const std::optional<DetectedPlate> closer = lookAgain(bgr, plate))
-    views.push_back({*closer, closer->doubleRow >= settings_.doubleRowThreshold, closer->bounds()});
-  const bool doubleRow = plate.doubleRow >= settings_.doubleRowThreshold;
-  views.push_back({grown(plate, settings_.widenAlong, settings_.widenAcross), doubleRow,
-                   plate.bounds()});
-  views.push_back({grown(plate, -settings_.narrowAlong, -settings_.narrowAcross), doubleRow,
-                   plate.bounds()});
-  views.push_back({plate, !doubleRow, plate.bounds()});
+    views.push_back(asDetected(*closer));
+  const View detected = asDetected(plate);
+  views.push_back({grown(plate, settings_.widenAlong, settings_.widenAcross), detected.doubleRow,
+                   detected.bounds});
+  views.push_back({grown(plate, -settings_.narrowAlong, -settings_.narrowAcross),
+                   detected.doubleRow, detected.bounds});
+  views.push_back({plate, !detected.doubleRow, detected.bounds});
   return views;
 }
 
@@ -42,7 +46,7 @@ std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,
     const std::optional<Verdict> v = read(bgr, view);
     if (v && (!best || v->score > best->score)) best = PlateResult{v->text, v->score, view.bounds};
   };
-  keepSurer({plate, plate.doubleRow >= settings_.doubleRowThreshold, plate.bounds()});
+  keepSurer(asDetected(plate));
   const bool sure = best && best->score >= settings_.retryBelowScore;
   if (sure || settings_.retryBelowScore <= 0) return best;
   // The other views, until one is as sure as a plate read once.

@@ -39,6 +39,8 @@ class Recognizer {
     cv::Rect bounds;  // reported for the plate read from this view
   };
 
+  // The plate as detected, in the layout the detector gives it.
+  View asDetected(const DetectedPlate& plate) const;
   std::optional<Verdict> read(const cv::Mat& bgr, const View& view) const;
   std::vector<View> otherViews(const cv::Mat& bgr, const DetectedPlate& plate) const;
   std::optional<PlateResult> readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const;
