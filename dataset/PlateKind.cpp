@@ -56,6 +56,9 @@ std::vector<PlateFormat> makeFormats(PlateKind kind) {
     case PlateKind::YellowSingleRow:
       return {provinceAndLetterThen(repeated(ld, 5)),
               provinceAndLetterThen(joined(repeated(ld, 4), {only("学")}))};
+    case PlateKind::YellowMotorcycle:
+    case PlateKind::YellowLowSpeed:
+      return {provinceAndLetterThen(repeated(ld, 5))};
     case PlateKind::YellowDoubleRow:
       return {provinceAndLetterThen(repeated(ld, 5)),
               provinceAndLetterThen(joined(repeated(ld, 4), {only("挂")})),
@@ -69,6 +72,7 @@ std::vector<PlateFormat> makeFormats(PlateKind kind) {
     case PlateKind::WhitePolice:
       return {provinceAndLetterThen(joined(repeated(ld, 4), {only("警")}))};
     case PlateKind::WhiteArmedPolice:
+    case PlateKind::WhiteArmedPoliceDoubleRow:
       return {joined({only("W"), only("J"), provinceLabels()}, repeated(ld, 5))};
     case PlateKind::BlackHongKongMacau:
       // Registered in Guangdong under office letter Z.
@@ -102,7 +106,7 @@ struct KindEntry {
   std::string_view name;
 };
 
-constexpr std::array<KindEntry, 11> kKinds = {{
+constexpr std::array<KindEntry, 14> kKinds = {{
     {PlateKind::Blue, "blue"},
     {PlateKind::YellowSingleRow, "yellow"},
     {PlateKind::YellowDoubleRow, "yellow-double-row"},
@@ -114,6 +118,9 @@ constexpr std::array<KindEntry, 11> kKinds = {{
     {PlateKind::BlackEmbassy, "embassy"},
     {PlateKind::BlackConsulate, "consulate"},
     {PlateKind::BlackCivilAviation, "civil-aviation"},
+    {PlateKind::YellowMotorcycle, "motorcycle"},
+    {PlateKind::YellowLowSpeed, "low-speed"},
+    {PlateKind::WhiteArmedPoliceDoubleRow, "armed-police-double-row"},
 }};
 
 std::size_t pick(std::size_t count, std::mt19937& random) {

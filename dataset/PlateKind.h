@@ -23,6 +23,9 @@ enum class PlateKind {
   BlackEmbassy,        // 使014578
   BlackConsulate,      // 沪A1234领
   BlackCivilAviation,  // airport vehicles: 民航A1234
+  YellowMotorcycle,    // motorcycle, double row, 220 x 140: 粤A12345
+  YellowLowSpeed,      // low-speed and agricultural vehicles, double row: 粤A12345
+  WhiteArmedPoliceDoubleRow,  // armed police, rear: WJ粤 above 12345
 };
 
 const std::vector<PlateKind>& allPlateKinds();
@@ -45,8 +48,9 @@ const std::vector<PlateFormat>& formatsOf(PlateKind kind);
 bool isValidPlateText(PlateKind kind, std::string_view utf8);
 
 // The first kind, in the order of allPlateKinds, whose formats the text
-// fits; none when it is no plate's text. Blue and single-row yellow plates
-// share their format, so such a text is taken as blue.
+// fits; none when it is no plate's text. Blue, yellow, motorcycle and
+// low-speed plates share their format, so such a text is taken as blue; an
+// armed police rear plate's text is taken as the front plate's.
 std::optional<PlateKind> kindOfText(std::string_view utf8);
 
 // A text of the kind, drawn at random from one of its formats.

@@ -37,16 +37,57 @@ PlateLayout green() {
   return layout;
 }
 
-// Double-row plates, 440 x 220: the upper row the province and the letter,
-// 80 x 60, either side of the dot; the lower row five characters 65 x 110
-// at an 80 mm pitch.
-PlateLayout doubleRow() {
+// Double-row plates: the upper row the province and the letter either side
+// of the dot, the lower row five characters.
+PlateLayout doubleRow(cv::Size size, std::vector<CharacterBox> boxes, cv::Point dot,
+                      std::vector<cv::Point> rivets) {
   PlateLayout layout;
-  layout.size = {440, 220};
-  layout.boxes = {{110, 15, 80, 60}, {250, 15, 80, 60}};
-  for (int i = 0; i < 5; ++i) layout.boxes.push_back({27.5 + 80.0 * i, 90, 65, 110});
-  layout.dot = cv::Point(220, 45);
-  layout.rivets = {{50, 45}, {390, 45}};
+  layout.size = size;
+  layout.rows = 2;
+  layout.boxes = std::move(boxes);
+  layout.dot = dot;
+  layout.rivets = std::move(rivets);
+  return layout;
+}
+
+// Five lower-row characters of the given size at the given pitch.
+std::vector<CharacterBox> withLowerRow(std::vector<CharacterBox> upper, double left, double pitch,
+                                       int y, int width, int height) {
+  for (int i = 0; i < 5; ++i) upper.push_back({left + pitch * i, y, width, height});
+  return upper;
+}
+
+// Large vehicles' rear plates and trailers, 440 x 220: the upper row 80 x 60,
+// the lower row 65 x 110 at an 80 mm pitch.
+PlateLayout largeDoubleRow() {
+  return doubleRow({440, 220},
+                   withLowerRow({{110, 15, 80, 60}, {250, 15, 80, 60}}, 27.5, 80, 90, 65, 110),
+                   {220, 45}, {{50, 45}, {390, 45}});
+}
+
+// Motorcycles, 220 x 140: the upper row 45 x 40, the lower row 32 x 78 at a
+// 41 mm pitch.
+PlateLayout motorcycle() {
+  return doubleRow({220, 140},
+                   withLowerRow({{50, 8, 45, 40}, {125, 8, 45, 40}}, 12.5, 41, 54, 32, 78),
+                   {110, 28}, {{25, 28}, {195, 28}});
+}
+
+// Low-speed and agricultural vehicles, 300 x 165: the upper row 60 x 45,
+// the lower row 45 x 90 at a 56 mm pitch.
+PlateLayout lowSpeed() {
+  return doubleRow({300, 165},
+                   withLowerRow({{70, 10, 60, 45}, {170, 10, 60, 45}}, 16, 56, 65, 45, 90),
+                   {150, 32}, {{35, 32}, {265, 32}});
+}
+
+// Armed police, rear, 440 x 220: WJ and the province in the upper row, no
+// dot, and the lower row of the large plates.
+PlateLayout armedPoliceDoubleRow() {
+  PlateLayout layout = largeDoubleRow();
+  layout.boxes =
+      withLowerRow({{115, 15, 50, 60}, {172, 15, 50, 60}, {240, 15, 80, 60}}, 27.5, 80, 90, 65, 110);
+  layout.dot.reset();
   return layout;
 }
 
@@ -100,6 +141,8 @@ cv::Mat groundOf(dataset::PlateKind kind, cv::Size size, std::mt19937& random) {
       return cv::Mat(size, CV_8UC3, plateBlue(random));
     case dataset::PlateKind::YellowSingleRow:
     case dataset::PlateKind::YellowDoubleRow:
+    case dataset::PlateKind::YellowMotorcycle:
+    case dataset::PlateKind::YellowLowSpeed:
       return cv::Mat(size, CV_8UC3, plateYellow(random));
     case dataset::PlateKind::GreenSmall:
       return greenGradient(size, random);
@@ -111,6 +154,7 @@ cv::Mat groundOf(dataset::PlateKind kind, cv::Size size, std::mt19937& random) {
     }
     case dataset::PlateKind::WhitePolice:
     case dataset::PlateKind::WhiteArmedPolice:
+    case dataset::PlateKind::WhiteArmedPoliceDoubleRow:
       return cv::Mat(size, CV_8UC3, plateWhite(random));
     case dataset::PlateKind::BlackHongKongMacau:
     case dataset::PlateKind::BlackEmbassy:
@@ -136,6 +180,7 @@ std::vector<std::size_t> redPositions(dataset::PlateKind kind, std::size_t count
     case dataset::PlateKind::BlackConsulate:
       return {count - 1};
     case dataset::PlateKind::WhiteArmedPolice:
+    case dataset::PlateKind::WhiteArmedPoliceDoubleRow:
       return {0, 1};
     case dataset::PlateKind::BlackEmbassy:
       return {0};
@@ -149,7 +194,13 @@ std::vector<std::size_t> redPositions(dataset::PlateKind kind, std::size_t count
 PlateLayout layoutOf(dataset::PlateKind kind) {
   switch (kind) {
     case dataset::PlateKind::YellowDoubleRow:
-      return doubleRow();
+      return largeDoubleRow();
+    case dataset::PlateKind::YellowMotorcycle:
+      return motorcycle();
+    case dataset::PlateKind::YellowLowSpeed:
+      return lowSpeed();
+    case dataset::PlateKind::WhiteArmedPoliceDoubleRow:
+      return armedPoliceDoubleRow();
     case dataset::PlateKind::GreenSmall:
     case dataset::PlateKind::GreenLarge:
       return green();

@@ -22,6 +22,7 @@ struct CharacterBox {
 
 struct PlateLayout {
   cv::Size size;
+  int rows = 1;                     // 2: an upper row above the lower
   std::vector<CharacterBox> boxes;  // in reading order
   std::optional<cv::Point> dot;     // the separator dot's centre
   std::vector<cv::Point> rivets;

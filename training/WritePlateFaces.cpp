@@ -3,6 +3,7 @@
 // faces.tsv lists each face's file, text (UTF-8, reading order), kind and
 // rows (1 or 2).
 #include "training/KindSetTool.h"
+#include "training/PlateLayout.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         const std::string file = plate.fileStem + ".png";
         if (!cv::imwrite((folder / file).string(), face))
           throw std::runtime_error((folder / file).string() + ": cannot write");
-        const int rows = plate.kind == dataset::PlateKind::YellowDoubleRow ? 2 : 1;
+        const int rows = training::layoutOf(plate.kind).rows;
         return file + '\t' + plate.text + '\t' + std::string(dataset::kindName(plate.kind)) +
                '\t' + std::to_string(rows);
       });

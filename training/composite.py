@@ -119,7 +119,11 @@ def composite(scene, plate_corners, face, faces, rng):
     if x1 - x0 < 4 or y1 - y0 < 4:
         return scene, target
     offset = np.float32([x0, y0])
-    patch, corners = _composite(scene[y0:y1, x0:x1], plate_corners - offset, face, faces, rng)
+    # A face narrower than the plate would leave the plate's ends showing:
+    # they are covered first, and the light is still taken from the plate.
+    ground = cover(scene, plate_corners) if face.image.shape[1] < REAL_SIZE[0] else scene
+    patch, corners = _composite(scene[y0:y1, x0:x1], ground[y0:y1, x0:x1],
+                                plate_corners - offset, face, faces, rng)
     out = scene.copy()
     out[y0:y1, x0:x1] = patch
     return out, corners + offset
@@ -138,7 +142,7 @@ def reduced_to(image, corners):
     return cv2.resize(image, size, interpolation=cv2.INTER_AREA)
 
 
-def _composite(scene, plate_corners, face, faces, rng):
+def _composite(scene, ground, plate_corners, face, faces, rng):
     h, w = scene.shape[:2]
     target = face_corners(plate_corners, face.image.shape[1::-1])
     image = reduced_to(face.image, target)
@@ -180,7 +184,7 @@ def _composite(scene, plate_corners, face, faces, rng):
     warped += rng.normal(0, max(noise, 0.5), warped.shape)
 
     alpha = cv2.GaussianBlur(face_mask, (3, 3), 0).astype(np.float32)[..., None] / 255
-    out = scene.astype(np.float32) * (1 - alpha) + warped * alpha
+    out = ground.astype(np.float32) * (1 - alpha) + warped * alpha
     return np.clip(out, 0, 255).astype(np.uint8), target
 
 

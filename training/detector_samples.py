@@ -14,7 +14,8 @@ from detector_net import SIZE, STRIDE, UNIT
 # How often each kind's face replaces a real plate, against blue's 1.
 KIND_WEIGHTS = {"blue": 0.5, "yellow": 1, "yellow-double-row": 2, "green-small": 2,
                 "green-large": 2, "police": 1, "armed-police": 1, "hong-kong-macau": 1,
-                "embassy": 1, "consulate": 1, "civil-aviation": 1}
+                "embassy": 1, "consulate": 1, "civil-aviation": 1, "motorcycle": 2,
+                "low-speed": 2, "armed-police-double-row": 2}
 
 
 def shrink(image, corners_list, longest=1600):

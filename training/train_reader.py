@@ -5,6 +5,11 @@ as ONNX for OpenCV with its classes in reader-alphabet.txt.
 
     train_reader.py --data <shared/data> --faces <plate-faces folder>
                     --out <model folder> [--epochs E] [--seed S]
+                    [--start-from <reader.pt> --rate R]
+
+--start-from goes on training a reader of the same classes from its
+weights (reader.pt beside its model), at a top rate R lower than a fresh
+one's 2e-3, for faces of a kind it has not seen.
 """
 import os
 import time
@@ -78,7 +83,11 @@ def validation_sets(crops, scenes):
 
 
 def main():
-    args = trainer.command_line(__doc__, epochs=30, per_epoch=12800)
+    def options(parser):
+        parser.add_argument("--start-from", help="a reader.pt to go on training")
+        parser.add_argument("--rate", type=float, default=2e-3)
+
+    args = trainer.command_line(__doc__, epochs=30, per_epoch=12800, more_options=options)
 
     began = time.time()
     crops, scenes = load(args.data, "train")
@@ -89,8 +98,11 @@ def main():
           flush=True)
     samples = ReaderSamples(crops, scenes, faces, ALPHABET, args.per_epoch, args.seed)
     model = reader_net.Reader(len(ALPHABET) + 1)
+    if args.start_from:
+        model.load_state_dict(torch.load(args.start_from))
     batch = 128
-    optimiser, schedule = trainer.optimiser_for(model, args.epochs * (args.per_epoch // batch))
+    optimiser, schedule = trainer.optimiser_for(model, args.epochs * (args.per_epoch // batch),
+                                                args.rate)
     ctc = torch.nn.CTCLoss(blank=0, zero_infinity=True)
     for epoch in range(args.epochs):
         samples.epoch = epoch

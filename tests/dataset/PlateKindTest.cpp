@@ -95,7 +95,7 @@ TEST(PlateKind, ValidatesRealShapedTextsAndRejectsNearMisses) {
 
 TEST(PlateKind, KindOfTextIsTheFirstKindTheTextFits) {
   const std::pair<const char*, std::optional<PlateKind>> cases[] = {
-      {"粤B12345", PlateKind::Blue},  // shared with single-row yellow
+      {"粤B12345", PlateKind::Blue},  // shared with yellow, motorcycle and low-speed
       {"渝B3587学", PlateKind::YellowSingleRow},
       {"粤A1234挂", PlateKind::YellowDoubleRow},
       {"粤BD12345", PlateKind::GreenSmall},
