@@ -32,9 +32,9 @@ struct EngineSettings {
   float lookAgainUpToShare = 0.5f;
   // The verdict's calibrated score: a logistic of the reading's weakest
   // character's log probability and the detection's log heat.
-  double scoreBias = 4.88;
-  double scorePerCharacterLog = 5.78;
-  double scorePerDetectionLog = 1.49;
+  double scoreBias = 4.709;
+  double scorePerCharacterLog = 5.514;
+  double scorePerDetectionLog = -0.895;
   // A reading whose score is below this gives no text.
   double acceptScore = 0.05;
 };

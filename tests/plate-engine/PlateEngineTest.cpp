@@ -103,12 +103,10 @@ TEST_F(PlateEngine, ReadsEachRenderedPlateWhereItLies) {
 }
 
 // Every kind is read where it lies. The armed police plate's small
-// province character is read unsurely by the shipped reader, and the upper
-// row of its rear plate (WJ and the province) is not among the shipped
-// readers' training plates, so those pictures may give no text, but never a
-// wrong one.
+// province character is read unsurely by the shipped reader, so that
+// picture may give no text, but never a wrong one.
 TEST_F(PlateEngine, ReadsTheRenderedPlateOfEveryKind) {
-  const std::set<std::string> mayGiveNoText = {"armed-police", "armed-police-double-row"};
+  const std::set<std::string> mayGiveNoText = {"armed-police"};
   const auto all = plate_test::kindSamples();
   ASSERT_FALSE(all.empty());
   for (const Sample& s : all) {
