@@ -11,7 +11,7 @@ struct EngineSettings {
   int candidates = 1;
   // A reading with a character less likely than this is read by the
   // second reader network too (SecondOpinion.h); 0 never asks it.
-  double secondOpinionBelow = 0.99;
+  double secondOpinionBelow = 0.9;
   // A detection whose two-row probability reaches this is read as two rows.
   float doubleRowThreshold = 0.5f;
   // A plate whose verdict scores below this is read again, until a view
