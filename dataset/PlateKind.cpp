@@ -52,13 +52,12 @@ std::vector<PlateFormat> makeFormats(PlateKind kind) {
   const auto& ld = lettersAndDigits();
   switch (kind) {
     case PlateKind::Blue:
+    case PlateKind::YellowMotorcycle:
+    case PlateKind::YellowLowSpeed:
       return {provinceAndLetterThen(repeated(ld, 5))};
     case PlateKind::YellowSingleRow:
       return {provinceAndLetterThen(repeated(ld, 5)),
               provinceAndLetterThen(joined(repeated(ld, 4), {only("学")}))};
-    case PlateKind::YellowMotorcycle:
-    case PlateKind::YellowLowSpeed:
-      return {provinceAndLetterThen(repeated(ld, 5))};
     case PlateKind::YellowDoubleRow:
       return {provinceAndLetterThen(repeated(ld, 5)),
               provinceAndLetterThen(joined(repeated(ld, 4), {only("挂")})),

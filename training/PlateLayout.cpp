@@ -57,11 +57,14 @@ std::vector<CharacterBox> withLowerRow(std::vector<CharacterBox> upper, double l
   return upper;
 }
 
-// Large vehicles' rear plates and trailers, 440 x 220: the upper row 80 x 60,
-// the lower row 65 x 110 at an 80 mm pitch.
+// The 440 x 220 plates' lower row: 65 x 110 at an 80 mm pitch.
+std::vector<CharacterBox> withLargeLowerRow(std::vector<CharacterBox> upper) {
+  return withLowerRow(std::move(upper), 27.5, 80, 90, 65, 110);
+}
+
+// Large vehicles' rear plates and trailers, 440 x 220: the upper row 80 x 60.
 PlateLayout largeDoubleRow() {
-  return doubleRow({440, 220},
-                   withLowerRow({{110, 15, 80, 60}, {250, 15, 80, 60}}, 27.5, 80, 90, 65, 110),
+  return doubleRow({440, 220}, withLargeLowerRow({{110, 15, 80, 60}, {250, 15, 80, 60}}),
                    {220, 45}, {{50, 45}, {390, 45}});
 }
 
@@ -85,8 +88,7 @@ PlateLayout lowSpeed() {
 // dot, and the lower row of the large plates.
 PlateLayout armedPoliceDoubleRow() {
   PlateLayout layout = largeDoubleRow();
-  layout.boxes =
-      withLowerRow({{115, 15, 50, 60}, {172, 15, 50, 60}, {240, 15, 80, 60}}, 27.5, 80, 90, 65, 110);
+  layout.boxes = withLargeLowerRow({{115, 15, 50, 60}, {172, 15, 50, 60}, {240, 15, 80, 60}});
   layout.dot.reset();
   return layout;
 }

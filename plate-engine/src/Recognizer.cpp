@@ -22,18 +22,17 @@ Recognizer::View Recognizer::asDetected(const DetectedPlate& plate) const {
 }
 
 std::vector<Recognizer::View> Recognizer::otherViews(const cv::Mat& bgr,
-                                                     const DetectedPlate& plate) const {
+                                                     const View& detected) const {
   // The region's first: there the plate is larger and its corners surer, so
   // that it is more often sure and the others need not be read.
   std::vector<View> views;
-  if (const std::optional<DetectedPlate> closer = lookAgain(bgr, plate))
+  if (const std::optional<DetectedPlate> closer = lookAgain(bgr, detected.plate))
     views.push_back(asDetected(*closer));
-  const View detected = asDetected(plate);
-  views.push_back({grown(plate, settings_.widenAlong, settings_.widenAcross), detected.doubleRow,
-                   detected.bounds});
-  views.push_back({grown(plate, -settings_.narrowAlong, -settings_.narrowAcross),
-                   detected.doubleRow, detected.bounds});
-  views.push_back({plate, !detected.doubleRow, detected.bounds});
+  View widened = detected, narrowed = detected, otherLayout = detected;
+  widened.plate = grown(detected.plate, settings_.widenAlong, settings_.widenAcross);
+  narrowed.plate = grown(detected.plate, -settings_.narrowAlong, -settings_.narrowAcross);
+  otherLayout.doubleRow = !detected.doubleRow;
+  views.insert(views.end(), {widened, narrowed, otherLayout});
   return views;
 }
 
@@ -46,13 +45,14 @@ std::optional<PlateResult> Recognizer::readPlate(const cv::Mat& bgr,
     const std::optional<Verdict> v = read(bgr, view);
     if (v && (!best || v->score > best->score)) best = PlateResult{v->text, v->score, view.bounds};
   };
-  keepSurer(asDetected(plate));
-  const bool sure = best && best->score >= settings_.retryBelowScore;
-  if (sure || settings_.retryBelowScore <= 0) return best;
-  // The other views, until one is as sure as a plate read once.
-  for (const View& view : otherViews(bgr, plate)) {
+  // Sure enough that no other view need be read.
+  const auto sure = [&] { return best && best->score >= settings_.retryBelowScore; };
+  const View detected = asDetected(plate);
+  keepSurer(detected);
+  if (sure() || settings_.retryBelowScore <= 0) return best;
+  for (const View& view : otherViews(bgr, detected)) {
     keepSurer(view);
-    if (best && best->score >= settings_.retryBelowScore) break;
+    if (sure()) break;
   }
   return best;
 }

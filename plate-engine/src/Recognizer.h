@@ -42,7 +42,7 @@ class Recognizer {
   // The plate as detected, in the layout the detector gives it.
   View asDetected(const DetectedPlate& plate) const;
   std::optional<Verdict> read(const cv::Mat& bgr, const View& view) const;
-  std::vector<View> otherViews(const cv::Mat& bgr, const DetectedPlate& plate) const;
+  std::vector<View> otherViews(const cv::Mat& bgr, const View& detected) const;
   std::optional<PlateResult> readPlate(const cv::Mat& bgr, const DetectedPlate& plate) const;
   std::optional<DetectedPlate> lookAgain(const cv::Mat& bgr, const DetectedPlate& plate) const;
 
