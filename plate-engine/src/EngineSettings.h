@@ -22,6 +22,9 @@ struct EngineSettings {
   double retryBelowScore = 0.5;
   float widenAlong = 0.04f, widenAcross = 0.08f;
   float narrowAlong = 0.02f, narrowAcross = 0.04f;
+  // The other layout is read only when the detector is unsure of it: its
+  // two-row probability from this to 1 minus this; 0 always reads it.
+  float otherLayoutFrom = 0.02f;
   // The region around such a plate, where it is larger: lookAgainAlong
   // times its width to each side, lookAgainAcross times its height above
   // and below, with the region's longer side scaled to lookAgainSide for

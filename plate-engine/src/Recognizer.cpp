@@ -28,11 +28,16 @@ std::vector<Recognizer::View> Recognizer::otherViews(const cv::Mat& bgr,
   std::vector<View> views;
   if (const std::optional<DetectedPlate> closer = lookAgain(bgr, detected.plate))
     views.push_back(asDetected(*closer));
-  View widened = detected, narrowed = detected, otherLayout = detected;
+  View widened = detected, narrowed = detected;
   widened.plate = grown(detected.plate, settings_.widenAlong, settings_.widenAcross);
   narrowed.plate = grown(detected.plate, -settings_.narrowAlong, -settings_.narrowAcross);
-  otherLayout.doubleRow = !detected.doubleRow;
-  views.insert(views.end(), {widened, narrowed, otherLayout});
+  views.insert(views.end(), {widened, narrowed});
+  const float doubleRow = detected.plate.doubleRow;
+  if (doubleRow >= settings_.otherLayoutFrom && doubleRow <= 1 - settings_.otherLayoutFrom) {
+    View otherLayout = detected;
+    otherLayout.doubleRow = !detected.doubleRow;
+    views.push_back(otherLayout);
+  }
   return views;
 }
 

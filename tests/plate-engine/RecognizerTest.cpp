@@ -124,31 +124,38 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
 
 // An unsure plate is read again in three views, each differently
 // rectified, until one is as sure as a plate read once; the surest verdict
-// wins. A sure plate is read once.
-TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViewsUntilOneIsSure) {
-  FakeDetector detector, findsNothingClose;
-  detector.answer = [](const cv::Mat&) {
-    return std::vector<plate::DetectedPlate>{plateAt({100, 100, 160, 50})};
-  };
+// wins. A sure plate is read once. The other layout is one of the views only
+// when the detector is unsure of the layout.
+TEST(Recognizer, AnUnsurePlateIsReadAgainInOtherViewsUntilOneIsSure) {
+  FakeDetector findsNothingClose;
   plate::EngineSettings s = settings();
   s.retryBelowScore = 0.45;  // a weakest character of 0.82 or more
+  s.otherLayoutFrom = 0.02f;
+  const std::vector<plate::Reading> noneSure = {readingOf("粤B12345", 0.6),
+                                                readingOf("粤B12346", 0.7),
+                                                readingOf("B12347", 0.99),
+                                                readingOf("粤B12348", 0.5)};
   const struct {
     const char* name;
+    float doubleRow;
     std::vector<plate::Reading> readings;  // the first view, then the others
     std::size_t views;                     // read in all
     const char* expected;
   } cases[] = {
-      {"sure at once", {readingOf("粤B12345", 0.99)}, 1, "粤B12345"},
-      {"the second view sure",
+      {"sure at once", 0.3f, {readingOf("粤B12345", 0.99)}, 1, "粤B12345"},
+      {"the second view sure", 0.3f,
        {readingOf("粤B12345", 0.6), readingOf("粤B12346", 0.7), readingOf("粤B12347", 0.99),
         readingOf("粤B12348", 0.99)},
        3, "粤B12347"},
-      {"none sure",
-       {readingOf("粤B12345", 0.6), readingOf("粤B12346", 0.7), readingOf("B12347", 0.99),
-        readingOf("粤B12348", 0.5)},
-       4, "粤B12346"},
+      {"none sure", 0.3f, noneSure, 4, "粤B12346"},
+      {"none sure, one row for sure", 0.01f, noneSure, 3, "粤B12346"},
+      {"none sure, two rows for sure", 0.99f, noneSure, 3, "粤B12346"},
   };
   for (const auto& c : cases) {
+    FakeDetector detector;
+    detector.answer = [&](const cv::Mat&) {
+      return std::vector<plate::DetectedPlate>{plateAt({100, 100, 160, 50}, 0.9f, c.doubleRow)};
+    };
     FakeReader reader;
     reader.readings = c.readings;
     const plate::Recognizer recognizer(detector, findsNothingClose, reader, s);
@@ -159,7 +166,7 @@ TEST(Recognizer, AnUnsurePlateIsReadAgainInThreeViewsUntilOneIsSure) {
       EXPECT_GT(cv::norm(reader.seen[i], reader.seen[i - 1], cv::NORM_L1), 0)
           << c.name << ", view " << i;
   }
-  EXPECT_EQ(findsNothingClose.seen.size(), 2u);
+  EXPECT_EQ(findsNothingClose.seen.size(), 4u);
 }
 
 // Before the other views, an unsure plate is found again in the region
@@ -170,6 +177,7 @@ TEST(Recognizer, AnUnsurePlateIsFoundAgainInTheRegionAroundIt) {
   FakeDetector detector, close;
   plate::EngineSettings s = settings();
   s.retryBelowScore = 0.45;
+  s.otherLayoutFrom = 0;  // every view is read
   close.answer = [](const cv::Mat&) {
     return std::vector<plate::DetectedPlate>{plateAt({0, 0, 20, 10}), plateAt({78, 48, 84, 24})};
   };
