@@ -85,7 +85,7 @@ def validation_sets(crops, scenes):
 def main():
     def options(parser):
         parser.add_argument("--start-from", help="a reader.pt to go on training")
-        parser.add_argument("--rate", type=float, default=2e-3)
+        parser.add_argument("--rate", type=float, default=trainer.TOP_RATE)
 
     args = trainer.command_line(__doc__, epochs=30, per_epoch=12800, more_options=options)
 

@@ -29,7 +29,11 @@ def command_line(description, epochs, per_epoch, more_options=None):
     return args
 
 
-def optimiser_for(model, steps, rate=2e-3):
+# The one-cycle schedule's top rate for a network trained from scratch.
+TOP_RATE = 2e-3
+
+
+def optimiser_for(model, steps, rate=TOP_RATE):
     """AdamW with a one-cycle schedule over the given number of steps."""
     optimiser = torch.optim.AdamW(model.parameters(), lr=rate, weight_decay=1e-4)
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, rate, total_steps=steps,
