@@ -122,7 +122,7 @@ TEST(Recognizer, ADoubleRowPlateIsRectifiedInTwoRows) {
   }
 }
 
-// An unsure plate is read again in three views, each differently
+// An unsure plate is read again in up to three views, each differently
 // rectified, until one is as sure as a plate read once; the surest verdict
 // wins. A sure plate is read once. The other layout is one of the views only
 // when the detector is unsure of the layout.
