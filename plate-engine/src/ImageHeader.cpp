@@ -1,5 +1,6 @@
 #include "plate-engine/src/ImageHeader.h"
 
+#include "common/JpegScans.h"
 #include "common/PictureLimits.h"
 
 #include <algorithm>
@@ -133,6 +134,8 @@ std::optional<std::string> decodingHazard(const unsigned char* data, std::size_t
     if (progressive && coefficientBytes(frame, data + size) > common::kPictureLimits.maxBytes)
       return "its progressive coefficients need more than " +
              std::to_string(common::kPictureLimits.maxMiB()) + " MiB";
+    if (common::countJpegScans(data, size, common::kMaxJpegScans + 1) > common::kMaxJpegScans)
+      return "it has more than " + std::to_string(common::kMaxJpegScans) + " scans";
   }
   return std::nullopt;
 }

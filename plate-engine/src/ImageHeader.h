@@ -22,10 +22,12 @@ std::optional<ImageSize> readImageSize(const unsigned char* data,
 // larger is refused.
 bool isDecodableSize(const ImageSize& size);
 
-// Why decoding would cost far more memory than the file is worth, or nothing:
-// a PNG chunk claiming more bytes than the file has left (the decoder
-// allocates for the claim before it finds the file short), or a progressive
-// JPEG whose coefficients alone exceed the picture limit.
+// Why decoding would cost far more memory or time than the file is worth, or
+// nothing: a PNG chunk claiming more bytes than the file has left (the
+// decoder allocates for the claim before it finds the file short), a
+// progressive JPEG whose coefficients alone exceed the picture limit, or a
+// JPEG of more scans than common::kMaxJpegScans (each a pass over the whole
+// picture).
 std::optional<std::string> decodingHazard(const unsigned char* data, std::size_t size);
 
 }  // namespace plate

@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "common/Exception.h"
+#include "common/JpegScans.h"
 #include "common/PictureLimits.h"
 #include "common/ReadWholeFile.h"
 
@@ -135,6 +136,11 @@ void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& gbkNa
                             std::to_string(jpeg.info.image_width) + " x " +
                             std::to_string(jpeg.info.image_height) + " pixels need more than " +
                             std::to_string(common::kPictureLimits.maxMiB()) + " MiB");
+  if (common::countJpegScans(bytes.data(), bytes.size(), common::kMaxJpegScans + 1) >
+      common::kMaxJpegScans)
+    throw common::Exception("JPEG image \"" + gbkName + "\" has more than " +
+                            std::to_string(common::kMaxJpegScans) +
+                            " scans, each a pass over the whole picture");
 
   width_ = static_cast<int>(jpeg.info.image_width);
   height_ = static_cast<int>(jpeg.info.image_height);

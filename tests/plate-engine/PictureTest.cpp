@@ -1,6 +1,7 @@
 // The engine's picture decoding. Files that claim far more than they hold
 // are refused, or decoded, within the memory a real picture of their stated
 // size would take, and never above the picture limit.
+#include "common/JpegScans.h"
 #include "plate-engine/src/ImageHeader.h"
 #include "plate-engine/src/Picture.h"
 #include "tests/support/HostileFiles.h"
@@ -51,6 +52,37 @@ TEST(Picture, ProgressiveJpegIsRefusedWhenItsCoefficientsPassTheLimit) {
   EXPECT_EQ(plate::decodingHazard(subsampled.data(), subsampled.size()), std::nullopt);
   const hostile::Bytes baseline = hostile::jpegFrame(0xC0, 7000, 7000);
   EXPECT_EQ(plate::decodingHazard(baseline.data(), baseline.size()), std::nullopt);
+}
+
+// A JPEG's scans are counted from its markers, past stuffed bytes in the
+// entropy-coded data; a file of more scans than any real one is refused
+// before decoding (libjpeg would make a pass over the picture for each).
+TEST(Picture, JpegOfMoreScansThanAnyRealOneIsRefusedBeforeDecoding) {
+  const fixture::Bytes progressive = fixture::MakeJpeg(96, 64, false, true);
+  struct Case {
+    std::string name;
+    fixture::Bytes bytes;
+    std::size_t scans;
+  };
+  const std::vector<Case> cases = {
+      {"baseline, stuffed bytes in its data", fixture::MakePhotoLikeJpeg(640, 480), 1},
+      {"progressive", progressive, 10},
+      {"progressive grey", fixture::MakeJpeg(96, 64, true, true), 6},
+      {"at the limit", fixture::WithEmptyScans(progressive, 246), 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(common::countJpegScans(c.bytes.data(), c.bytes.size(), 1000), c.scans);
+    EXPECT_EQ(plate::decodePicture(c.bytes).bgr.cols, c.name.starts_with("baseline") ? 640 : 96);
+  }
+  const fixture::Bytes tooMany = fixture::WithEmptyScans(progressive, 247);
+  EXPECT_EQ(common::countJpegScans(tooMany.data(), tooMany.size(), 100), 100u);
+  try {
+    plate::decodePicture(tooMany);
+    FAIL() << "decoded";
+  } catch (const plate::PictureError& e) {
+    EXPECT_STREQ(e.what(), "damaged picture: it has more than 256 scans");
+  }
 }
 
 // An earlier picture's memory is decoded into when the sizes match, and the

@@ -105,6 +105,13 @@ Bytes DamageJpegEntropy(const Bytes& jpeg) {
   return damaged;
 }
 
+Bytes WithEmptyScans(Bytes jpeg, int scans) {
+  // Start of scan: one component (id 1), spectrum 1 to 63, bits 1 to 0.
+  const Bytes scan = {0xFF, 0xDA, 0, 8, 1, 1, 0, 1, 63, 0x10};
+  for (int i = 0; i < scans; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+  return jpeg;
+}
+
 Bytes WithFrameSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
   std::size_t sof = findMarker(jpeg, 0xC0);
   jpeg[sof + 5] = static_cast<unsigned char>(height >> 8);

@@ -29,6 +29,11 @@ Bytes DamageJpegEntropy(const Bytes& jpeg);
 // The file cut halfway through its entropy data.
 Bytes CutJpegEntropy(const Bytes& jpeg);
 
+// The file with `scans` empty refinement scans of its first component put
+// before its end: libjpeg decodes it as before, with a warning, making a pass
+// over the picture for each.
+Bytes WithEmptyScans(Bytes jpeg, int scans);
+
 // The file with its frame header claiming width x height.
 Bytes WithFrameSize(Bytes jpeg, std::uint16_t width, std::uint16_t height);
 

@@ -151,6 +151,24 @@ TEST(JpegImage, RefusesAPictureOver256MiBAtLoad) {
   EXPECT_TRUE(jpeg.Empty());
 }
 
+TEST(JpegImage, RefusesAFileOfMoreScansThanAnyRealOneAtLoad) {
+  const Bytes progressive = fixture::MakeJpeg(96, 64, false, true);
+  platform::TJPEGImage jpeg;
+  const Bytes atLimit = fixture::WithEmptyScans(progressive, 246);  // 10 + 246 scans
+  jpeg.LoadFromMemory(atLimit.data(), atLimit.size(), "many.jpg");
+  expectPattern(paint(jpeg, 96, 64), 64, false);
+  const Bytes tooMany = fixture::WithEmptyScans(progressive, 247);
+  try {
+    jpeg.LoadFromMemory(tooMany.data(), tooMany.size(), "too-many.jpg");
+    FAIL() << "loaded";
+  } catch (const common::Exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "JPEG image \"too-many.jpg\" has more than 256 scans, each a pass over the "
+                 "whole picture");
+  }
+  EXPECT_EQ(jpeg.Width(), 96);  // the picture loaded before stays
+}
+
 TEST(JpegImage, MissingFileNamesTheFileAndTheReason) {
   platform::TJPEGImage jpeg;
   try {
