@@ -8,11 +8,15 @@
 
 namespace plate {
 
-cv::dnn::Net loadNetwork(const std::string& onnxFile) {
+void requireRegularFile(const std::string& file) {
   struct stat status {};
-  if (::stat(onnxFile.c_str(), &status) != 0)
-    throw std::runtime_error(onnxFile + ": " + std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) throw std::runtime_error(onnxFile + ": not a regular file");
+  if (::stat(file.c_str(), &status) != 0)
+    throw std::runtime_error(file + ": " + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) throw std::runtime_error(file + ": not a regular file");
+}
+
+cv::dnn::Net loadNetwork(const std::string& onnxFile) {
+  requireRegularFile(onnxFile);
   cv::dnn::Net net;
   try {
     net = cv::dnn::readNetFromONNX(onnxFile);

@@ -1,5 +1,5 @@
-// Loading an ONNX network for OpenCV's dnn module, with an error that names
-// the file and the reason.
+// Opening the model files: an ONNX network for OpenCV's dnn module, with an
+// error that names the file and the reason.
 #pragma once
 
 #include <opencv2/dnn.hpp>
@@ -7,6 +7,10 @@
 #include <string>
 
 namespace plate {
+
+// Throws std::runtime_error "FILE: REASON" when the file is missing or is
+// no regular file (a FIFO would block the reading).
+void requireRegularFile(const std::string& file);
 
 // Throws std::runtime_error "FILE: REASON" when the file is missing or
 // OpenCV cannot read it.

@@ -28,8 +28,8 @@ cv::Rect DetectedPlate::bounds() const {
 std::vector<DetectedPlate> decodeDetections(const cv::Mat& output, float threshold,
                                             int inputHeight) {
   // output: 1 x 10 x rows x columns floats
-  if (output.dims != 4 || output.size[1] < 10 || output.size[2] < 1)
-    throw std::runtime_error("detector.onnx: its output is not 10 channels of cells");
+  if (output.dims != 4 || output.size[1] != 10 || output.size[2] < 1)
+    throw std::runtime_error("its output is not 10 channels of cells");
   const int rows = output.size[2], columns = output.size[3];
   // The model file decides the cells' size.
   const int stride = inputHeight / rows;
@@ -74,7 +74,16 @@ NetworkDetector::NetworkDetector(const std::string& onnxFile, float threshold, i
     : net_(loadNetwork(onnxFile)),
       threshold_(threshold),
       inputSide_(std::clamp(inputSide / kCoarsestStride * kCoarsestStride, kCoarsestStride,
-                            kInputSize)) {}
+                            kInputSize)) {
+  // A network that gives no detections is refused here, not at each picture.
+  try {
+    detect(cv::Mat(kCoarsestStride, 4 * kCoarsestStride, CV_8UC3, cv::Scalar::all(0)));
+  } catch (const cv::Exception& e) {
+    throw std::runtime_error(onnxFile + ": cannot run on a picture (" + e.msg + ")");
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(onnxFile + ": " + e.what());
+  }
+}
 
 std::vector<DetectedPlate> NetworkDetector::detect(const cv::Mat& bgr) const {
   if (bgr.empty()) return {};

@@ -43,9 +43,10 @@ class NetworkDetector : public PlateDetector {
   static constexpr int kBlackMargin = 16;
   static constexpr float kUnit = 16.0f;
 
-  // Throws std::runtime_error naming the file and the reason. The picture's
-  // longer side is scaled to inputSide (a multiple of kCoarsestStride, at
-  // most kInputSize, the side the network learnt at).
+  // Throws std::runtime_error naming the file and the reason, also when the
+  // network's output is not a detector's. The picture's longer side is
+  // scaled to inputSide (a multiple of kCoarsestStride, at most kInputSize,
+  // the side the network learnt at).
   NetworkDetector(const std::string& onnxFile, float threshold, int inputSide = kInputSize);
   std::vector<DetectedPlate> detect(const cv::Mat& bgr) const override;
 

@@ -13,6 +13,7 @@ namespace plate {
 namespace {
 
 std::vector<std::string> readAlphabet(const std::string& file) {
+  requireRegularFile(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error(file + ": cannot be read");
   std::vector<std::string> alphabet;
@@ -94,8 +95,13 @@ NetworkReader::NetworkReader(const std::string& onnxFile, const std::string& sec
   // Each network must answer for the alphabet they come with.
   const cv::Mat probe(kReaderHeight, kReaderWidth, CV_8UC3, cv::Scalar::all(128));
   for (auto [net, file] : {std::pair{&net_, &onnxFile}, std::pair{&second_, &secondOnnxFile}}) {
-    net->setInput(cv::dnn::blobFromImage(probe, 1.0 / 255.0));
-    const cv::Mat out = net->forward();
+    cv::Mat out;
+    try {
+      net->setInput(cv::dnn::blobFromImage(probe, 1.0 / 255.0));
+      out = net->forward();
+    } catch (const cv::Exception& e) {
+      throw std::runtime_error(*file + ": cannot run on a plate (" + e.msg + ")");
+    }
     if (out.dims != 4 || out.size[1] != static_cast<int>(alphabet_.size()) + 1)
       throw std::runtime_error(*file + ": gives " + std::to_string(out.dims == 4 ? out.size[1] : 0) +
                                " classes, but " + alphabetFile + " lists " +

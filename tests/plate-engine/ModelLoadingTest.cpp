@@ -45,11 +45,25 @@ std::string stderrOf(const std::function<void()>& call) {
   return text.str();
 }
 
+// How a model file is damaged: removed, written over, or made a folder.
+using Damage = void (*)(const fs::path& file);
+
+void removed(const fs::path& file) { fs::remove(file); }
+void notANetwork(const fs::path& file) { std::ofstream(file, std::ios::binary) << "not a network"; }
+void twoCharacters(const fs::path& file) { std::ofstream(file, std::ios::binary) << "A\nB\n"; }
+void aReader(const fs::path& file) {
+  fs::copy_file(file.parent_path() / "reader.onnx", file, fs::copy_options::overwrite_existing);
+}
+void aFolder(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directory(file);
+}
+
 struct Case {
   const char* name;
-  const char* file;      // in plate-models/
-  const char* contents;  // nullptr: the file is removed
-  const char* reason;    // in the message
+  const char* file;  // in plate-models/
+  Damage damage;
+  const char* reason;  // in the message
 };
 
 class DamagedModels : public ::testing::TestWithParam<Case> {};
@@ -60,8 +74,7 @@ TEST_P(DamagedModels, InitialisationFailsNamingTheFile) {
   const fs::path models = dir.path() / "plate-models";
   fs::copy(PLATE_MODELS, models, fs::copy_options::recursive);
   fs::copy_file(OUTPUT_DLL, dir.path() / "libOutPutDLL.so");
-  if (c.contents) std::ofstream(models / c.file, std::ios::binary) << c.contents;
-  else fs::remove(models / c.file);
+  c.damage(models / c.file);
 
   void* library = ::dlopen((dir.path() / "libOutPutDLL.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
@@ -85,12 +98,14 @@ TEST_P(DamagedModels, InitialisationFailsNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     ModelLoading, DamagedModels,
     ::testing::Values(
-        Case{"DetectorMissing", "detector.onnx", nullptr, "No such file"},
-        Case{"DetectorDamaged", "detector.onnx", "not a network", "not a network OpenCV can read"},
-        Case{"ReaderMissing", "reader.onnx", nullptr, "No such file"},
-        Case{"SecondReaderMissing", "second-reader.onnx", nullptr, "No such file"},
-        Case{"AlphabetMissing", "reader-alphabet.txt", nullptr, "cannot be read"},
-        Case{"AlphabetOfAnotherReader", "reader-alphabet.txt", "A\nB\n", "classes"}),
+        Case{"DetectorMissing", "detector.onnx", removed, "No such file"},
+        Case{"DetectorDamaged", "detector.onnx", notANetwork, "not a network OpenCV can read"},
+        Case{"DetectorIsAReader", "detector.onnx", aReader, "not 10 channels of cells"},
+        Case{"ReaderMissing", "reader.onnx", removed, "No such file"},
+        Case{"SecondReaderMissing", "second-reader.onnx", removed, "No such file"},
+        Case{"AlphabetMissing", "reader-alphabet.txt", removed, "No such file"},
+        Case{"AlphabetIsAFolder", "reader-alphabet.txt", aFolder, "not a regular file"},
+        Case{"AlphabetOfAnotherReader", "reader-alphabet.txt", twoCharacters, "classes"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
