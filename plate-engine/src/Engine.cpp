@@ -40,13 +40,37 @@ std::optional<PlateResult> fromField(std::optional<PlateResult> result, int fiel
   return result;
 }
 
-Recognition finish(const std::optional<PlateResult>& result, double scale) {
+// A picture decoded at reduced size: scaled decoding rounds each side up, so
+// each side has a scale of its own.
+double scaleOf(int decoded, int file) { return static_cast<double>(decoded) / file; }
+
+// A region of the file's picture in decoded pixels.
+cv::Rect toDecoded(const cv::Rect& region, const Picture& picture) {
+  const double x = scaleOf(picture.bgr.cols, picture.fileSize.width);
+  const double y = scaleOf(picture.bgr.rows, picture.fileSize.height);
+  return cv::Rect(static_cast<int>(region.x * x), static_cast<int>(region.y * y),
+                  static_cast<int>(region.width * x), static_cast<int>(region.height * y));
+}
+
+// Bounds in decoded pixels as pixels of the file's picture, within it.
+cv::Rect toFile(const cv::Rect& bounds, const cv::Size& decoded, const cv::Size& file) {
+  const double x = scaleOf(decoded.width, file.width), y = scaleOf(decoded.height, file.height);
+  const auto across = [&](int v) {
+    return std::clamp(static_cast<int>(std::lround(v / x)), 0, file.width);
+  };
+  const auto down = [&](int v) {
+    return std::clamp(static_cast<int>(std::lround(v / y)), 0, file.height);
+  };
+  return cv::Rect(cv::Point(across(bounds.x), down(bounds.y)),
+                  cv::Point(across(bounds.x + bounds.width), down(bounds.y + bounds.height)));
+}
+
+Recognition finish(const std::optional<PlateResult>& result, const cv::Size& decoded,
+                   const cv::Size& file) {
   Recognition recognition;
   if (!result) return recognition;
   recognition.text = gbk::fromUtf8(result->text);
-  const auto toFile = [scale](int v) { return static_cast<int>(std::lround(v / scale)); };
-  const cv::Rect& r = result->bounds;
-  recognition.bounds = cv::Rect(toFile(r.x), toFile(r.y), toFile(r.width), toFile(r.height));
+  recognition.bounds = toFile(result->bounds, decoded, file);
   recognition.confidence = std::clamp(static_cast<int>(std::lround(result->score * 100)), 0, 100);
   return recognition;
 }
@@ -71,7 +95,7 @@ std::optional<PlateResult> Engine::readWithFields(const cv::Mat& bgr) const {
 Recognition Engine::recognisePicture(const Picture& picture, int modeCode) const {
   const auto result =
       readsFields(modeCode) ? readWithFields(picture.bgr) : recognizer_.recognise(picture.bgr);
-  return finish(result, picture.scale);
+  return finish(result, picture.bgr.size(), picture.fileSize);
 }
 
 Picture Engine::load(std::string_view gbkPath) const {
@@ -87,19 +111,16 @@ Recognition Engine::recogniseFile(std::string_view gbkPath, int modeCode) const 
 
 Recognition Engine::recogniseFileInRegion(std::string_view gbkPath, const cv::Rect& region) const {
   const Picture picture = load(gbkPath);
-  const cv::Rect scaled(static_cast<int>(region.x * picture.scale),
-                        static_cast<int>(region.y * picture.scale),
-                        static_cast<int>(region.width * picture.scale),
-                        static_cast<int>(region.height * picture.scale));
-  const cv::Rect clipped = scaled & cv::Rect(0, 0, picture.bgr.cols, picture.bgr.rows);
+  const cv::Rect clipped =
+      toDecoded(region, picture) & cv::Rect(0, 0, picture.bgr.cols, picture.bgr.rows);
   if (clipped.width >= 16 && clipped.height >= 8) {
     auto result = recognizer_.recognise(picture.bgr(clipped));
     if (result) {
       result->bounds += clipped.tl();
-      return finish(result, picture.scale);
+      return finish(result, picture.bgr.size(), picture.fileSize);
     }
   }
-  return finish(recognizer_.recognise(picture.bgr), picture.scale);
+  return finish(recognizer_.recognise(picture.bgr), picture.bgr.size(), picture.fileSize);
 }
 
 Recognition Engine::recogniseFrame(const unsigned char* pixels) const {
@@ -109,7 +130,7 @@ Recognition Engine::recogniseFrame(const unsigned char* pixels) const {
   cv::flip(bottomUp, frame, 0);  // copies: nothing of the caller's is kept
   auto best = recognizer_.recognise(frame);
   best = better(best, fromField(recognizer_.recognise(stretchedField(frame)), 0));
-  return finish(best, 1.0);
+  return finish(best, frame.size(), frame.size());
 }
 
 }  // namespace plate

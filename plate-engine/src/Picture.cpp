@@ -48,8 +48,7 @@ Picture decodePicture(const std::vector<unsigned char>& bytes, cv::Mat reuse) {
   }
   if (picture.bgr.empty() || picture.bgr.type() != CV_8UC3)
     throw PictureError("damaged picture data");
-  // Scaled decoding rounds up; take the exact ratio of the sides.
-  picture.scale = reduction == 1 ? 1 : static_cast<double>(picture.bgr.cols) / size->width;
+  picture.fileSize = cv::Size(size->width, size->height);
   return picture;
 }
 

@@ -20,8 +20,8 @@ class PictureError : public std::runtime_error {
 };
 
 struct Picture {
-  cv::Mat bgr;        // 8-bit, three channels
-  double scale = 1;   // decoded pixels per pixel of the file's picture
+  cv::Mat bgr;         // 8-bit, three channels
+  cv::Size fileSize;   // the picture's size as the file holds it
 };
 
 // Decodes the bytes of a JPEG, PNG or BMP file. The pixels are decoded into

@@ -61,12 +61,24 @@ TEST_F(EngineCalls, TwoFieldModesAlsoSearchEachHalfStretchedToFullHeight) {
   picture(cv::Rect(100, 200, 150, 40)).setTo(cv::Scalar::all(255));
   const plate::Engine engine = engineFinding(70);
   for (const int mode : {5, 11, 12}) {
-    const auto r = engine.recognisePicture(plate::Picture{picture, 1.0}, mode);
+    const auto r = engine.recognisePicture(plate::Picture{picture, picture.size()}, mode);
     EXPECT_EQ(gbk::toUtf8(r.text), "粤B12345") << mode;
     EXPECT_EQ(r.bounds, cv::Rect(100, 200, 150, 40)) << mode;
   }
   for (const int mode : {4, 100, 107, 108})
-    EXPECT_EQ(engine.recognisePicture(plate::Picture{picture, 1.0}, mode).text, "") << mode;
+    EXPECT_EQ(engine.recognisePicture(plate::Picture{picture, picture.size()}, mode).text, "")
+        << mode;
+}
+
+// A JPEG of 800 x 301 decoded at half size is 400 x 151 (libjpeg rounds up):
+// each side is scaled back by its own ratio, and a plate on the bottom edge
+// ends on the file's last row.
+TEST_F(EngineCalls, BoundsOfAPictureDecodedAtReducedSizeAreInTheFilesPixelsWithinIt) {
+  cv::Mat decoded(151, 400, CV_8UC3, cv::Scalar::all(60));
+  decoded(cv::Rect(100, 121, 150, 30)).setTo(cv::Scalar::all(255));
+  const plate::Engine engine = engineFinding(10);
+  const auto r = engine.recognisePicture(plate::Picture{decoded, cv::Size(800, 301)}, 4);
+  EXPECT_EQ(r.bounds, cv::Rect(cv::Point(200, 241), cv::Point(500, 301)));
 }
 
 TEST_F(EngineCalls, TheRegionIsSearchedFirstAndTheWholePictureAfter) {
