@@ -14,10 +14,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
 
+// The networks and the buffers they keep serve one call at a time: calls
+// from several threads wait for each other.
+std::mutex oneCallAtATime;
 std::unique_ptr<plate::DefaultEngine> theEngine;
 bool loadFailed = false;
 
@@ -61,6 +65,7 @@ int32_t recognise(char* result, uint16_t* top, uint16_t* left, uint16_t* bottom,
                   uint16_t* right, Run run) noexcept {
   if (result) result[0] = '\0';
   try {
+    const std::lock_guard lock(oneCallAtATime);
     const plate::OpenCvThreads oneThread(1);
     const plate::Engine* engine = engineInstance();
     if (!engine) return 0;
@@ -80,6 +85,7 @@ extern "C" {
 // The province prefix is not used: the reader reads every province itself.
 int32_t Delphi_InitGetPlate(const char*, int32_t, int32_t) noexcept {
   try {
+    const std::lock_guard lock(oneCallAtATime);
     const plate::OpenCvThreads oneThread(1);
     return engineInstance() ? 1 : 0;
   } catch (...) {
@@ -114,8 +120,12 @@ int32_t Delphi_RunPlate(char* result, unsigned char* pixels, uint16_t* top, uint
 }
 
 int32_t Delphi_FreeGetPlate(void) noexcept {
-  theEngine.reset();
-  loadFailed = false;
+  try {
+    const std::lock_guard lock(oneCallAtATime);
+    theEngine.reset();
+    loadFailed = false;
+  } catch (...) {
+  }
   return 0;
 }
 

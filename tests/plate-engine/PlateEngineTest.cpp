@@ -102,6 +102,29 @@ TEST_F(PlateEngine, ReadsEachRenderedPlateWhereItLies) {
   }
 }
 
+// The engine's networks serve one call at a time: calls from several
+// threads at once give what the same calls give one after another.
+TEST_F(PlateEngine, CallsFromSeveralThreadsAtOnceReadAsCallsInTurn) {
+  const auto all = samples();
+  std::vector<Outcome> inTurn;
+  for (const Sample& s : all) inTurn.push_back(readFile(kData + "/" + s.file, 4));
+  std::vector<std::future<std::vector<Outcome>>> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.push_back(std::async(std::launch::async, [&] {
+      std::vector<Outcome> outcomes;
+      for (const Sample& s : all) outcomes.push_back(readFile(kData + "/" + s.file, 4));
+      return outcomes;
+    }));
+  for (auto& thread : threads) {
+    const std::vector<Outcome> outcomes = thread.get();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      SCOPED_TRACE(all[i].file);
+      EXPECT_EQ(outcomes[i].text, inTurn[i].text);
+      EXPECT_EQ(outcomes[i].cells, inTurn[i].cells);
+    }
+  }
+}
+
 // Every kind is read where it lies. The armed police plate's small
 // province character is read unsurely by the shipped reader, so that
 // picture may give no text, but never a wrong one.
