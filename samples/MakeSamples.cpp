@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,7 +50,12 @@ QImage scene(int width, int height) {
   painter.drawRect(QRectF(width * 0.74, height * 0.48, width * 0.12, height * 0.08));
   painter.setBrush(QColor(40, 40, 40));
   painter.drawRect(QRectF(width * 0.1, height * 0.8, width * 0.8, height * 0.1));
-  drawPlate(painter, QRectF(width * 0.36, height * 0.6, width * 0.28, height * 0.14),
+  // The plate keeps its shape whatever the scene's: in a wide frame it is
+  // not squashed, and it stays above the bumper.
+  const double plateWidth = width * 0.28, plateHeight = plateWidth * 0.28125;
+  drawPlate(painter,
+            QRectF(width * 0.36, std::min(height * 0.6, height * 0.8 - plateHeight - 2),
+                   plateWidth, plateHeight),
             QString::fromUtf8("粤B·12345"));
   return image;
 }
