@@ -27,41 +27,58 @@ std::string oneDecimal(double value) {
   return text;
 }
 
-const json* baselineOf(const json& engines, const std::string& label) {
-  for (const json& engine : engines)
-    if (engine.value("engine", "") == label) return &engine;
-  return nullptr;
-}
-
-// A count of the baseline; none where the figure did not apply.
-std::optional<double> countOf(const json& summary, const char* key) {
-  if (!summary.contains(key)) return 0.0;
-  if (summary.at(key).is_null()) return std::nullopt;
-  return summary.at(key).get<double>();
+// One engine's counts; throws saying which is missing. Located may be null
+// or absent: it did not apply.
+BaselineCounts countsOf(const json& engine, const std::string& label) {
+  if (!engine.contains("summary") || !engine.at("summary").is_object())
+    throw common::Exception("the engine " + label + " has no summary");
+  const json& summary = engine.at("summary");
+  auto count = [&](const char* key) {
+    if (!summary.contains(key) || !summary.at(key).is_number())
+      throw common::Exception("the summary of " + label + " has no number '" + key + "'");
+    return summary.at(key).get<double>();
+  };
+  BaselineCounts counts{count("scored"), count("exact"), count("within_one"),
+                        count("plate_free"), count("false_answers"), std::nullopt};
+  if (summary.contains("located") && !summary.at("located").is_null())
+    counts.located = count("located");
+  return counts;
 }
 
 }  // namespace
 
-std::optional<std::string> regression(const std::vector<EngineRun>& runs,
-                                      const std::string& baselineDiskPath, double maxDropPoints) {
-  std::string shown = gbk::fromDiskName(baselineDiskPath);
-  std::ifstream in(baselineDiskPath, std::ios::binary);
+Baseline readBaseline(const std::string& diskPath) {
+  std::string shown = gbk::fromDiskName(diskPath);
+  std::ifstream in(diskPath, std::ios::binary);
   if (!in)
     throw common::Exception("cannot read the baseline " + shown + ": " + std::strerror(errno));
-  json old;
   try {
-    old = json::parse(in).at("engines");
+    json report = json::parse(in);
+    if (!report.is_object() || !report.contains("engines") || !report.at("engines").is_array())
+      throw common::Exception("it has no list of engines");
+    Baseline baseline;
+    for (const json& engine : report.at("engines")) {
+      if (!engine.is_object() || !engine.contains("engine") || !engine.at("engine").is_string())
+        throw common::Exception("an engine has no label");
+      std::string label = engine.at("engine").get<std::string>();
+      baseline.try_emplace(label, countsOf(engine, label));  // the first of a label counts
+    }
+    return baseline;
   } catch (const std::exception& e) {
     throw common::Exception("the baseline " + shown + " is no report of platebench-eval: " +
                             gbk::fromUtf8(e.what()));
   }
+}
+
+std::optional<std::string> regression(const std::vector<EngineRun>& runs,
+                                      const Baseline& baseline, double maxDropPoints) {
   for (const EngineRun& run : runs) {
     const Summary& s = run.summary;
     const std::string label = gbk::toUtf8(run.engine);
-    const json* base = baselineOf(old, label);
-    if (!base) return gbk::fromUtf8("the baseline has no engine labelled " + label);
-    const json& b = base->at("summary");
-    double scored = b.value("scored", 0), plateFree = b.value("plate_free", 0);
+    auto found = baseline.find(label);
+    if (found == baseline.end())
+      return gbk::fromUtf8("the baseline has no engine labelled " + label);
+    const BaselineCounts& b = found->second;
     std::optional<double> locatedNow;
     if (s.locatable > 0) locatedNow = percent(s.located, s.scored);
     struct Figure {
@@ -69,11 +86,10 @@ std::optional<std::string> regression(const std::vector<EngineRun>& runs,
       std::optional<double> before, now;  // none: does not apply
       bool higherIsBetter;
     } figures[] = {
-        {"exact", share(countOf(b, "exact"), scored), percent(s.exact, s.scored), true},
-        {"within one", share(countOf(b, "within_one"), scored), percent(s.withinOne, s.scored),
-         true},
-        {"located", share(countOf(b, "located"), scored), locatedNow, true},
-        {"false answers", share(countOf(b, "false_answers"), plateFree),
+        {"exact", percent(b.exact, b.scored), percent(s.exact, s.scored), true},
+        {"within one", percent(b.withinOne, b.scored), percent(s.withinOne, s.scored), true},
+        {"located", share(b.located, b.scored), locatedNow, true},
+        {"false answers", percent(b.falseAnswers, b.plateFree),
          percent(s.falseAnswers, s.plateFree), false},
     };
     for (const Figure& f : figures) {

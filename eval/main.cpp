@@ -60,7 +60,8 @@ std::string absoluteFolder(const std::string& diskFolder) {
 
 // Prints the summary and writes the reports asked for; one report that
 // cannot be written does not keep the others from being.
-int report(const eval::Options& options, const std::vector<eval::EngineRun>& runs) {
+int report(const eval::Options& options, const std::vector<eval::EngineRun>& runs,
+           const std::optional<eval::Baseline>& baseline) {
   std::fputs(eval::summaryTable(runs).c_str(), stdout);
   int status = 0;
   auto write = [&](const std::optional<std::string>& path, auto writer) {
@@ -75,8 +76,8 @@ int report(const eval::Options& options, const std::vector<eval::EngineRun>& run
   write(options.json, [&](const std::string& path) { eval::writeJson(runs, path); });
   write(options.csv, [&](const std::string& path) { eval::writeReportFile(path, eval::toCsv(runs)); });
   write(options.html, [&](const std::string& path) { eval::writeHtmlReport(runs, path); });
-  if (options.baseline)
-    if (auto reason = eval::regression(runs, *options.baseline, options.maxDropPoints)) {
+  if (baseline)
+    if (auto reason = eval::regression(runs, *baseline, options.maxDropPoints)) {
       warn("regression: " + *reason);
       status = eval::kExitRegression;
     }
@@ -98,7 +99,15 @@ std::vector<std::string> engineNames(const std::vector<std::string>& engines,
   return labels;
 }
 
+// Read before the run: a bad baseline fails at once, and the run's reports
+// may replace it.
+std::optional<eval::Baseline> baselineOf(const eval::Options& options) {
+  if (!options.baseline) return std::nullopt;
+  return eval::readBaseline(*options.baseline);
+}
+
 int evaluate(const eval::Options& options) {
+  std::optional<eval::Baseline> baseline = baselineOf(options);
   const RecognitionMode& mode = eval::modeByNumber(options.mode);
   std::vector<eval::ImageFile> files = eval::listImages(options.folder, mode.mask);
 
@@ -147,7 +156,7 @@ int evaluate(const eval::Options& options) {
                      [&](size_t count) { progress.update(count); });
   progress.finish();
 
-  int status = report(options, runs);
+  int status = report(options, runs, baseline);
   for (const eval::EngineRun& run : runs)
     if (auto failure = eval::uniformFailure(run, images)) {
       warn(*failure);
@@ -157,9 +166,10 @@ int evaluate(const eval::Options& options) {
 }
 
 int merge(const eval::Options& options) {
+  std::optional<eval::Baseline> baseline = baselineOf(options);
   std::vector<eval::Journal> journals;
   for (const std::string& path : options.journals) journals.push_back(eval::readJournal(path));
-  return report(options, eval::mergeJournals(journals));
+  return report(options, eval::mergeJournals(journals), baseline);
 }
 
 }  // namespace

@@ -435,6 +435,50 @@ TEST_F(EvalProgram, FailsTheGateWhenAFigureFallsTooFar) {
   EXPECT_EQ(run(args).status, 0);
 }
 
+// The baseline is read before any engine runs: a report written over it is
+// still gated against the old figures, and a bad one fails at once.
+TEST_F(EvalProgram, ReadsTheBaselineBeforeTheRun) {
+  write(folder() / "粤B12345.jpg", "x");  // read as 粤B12346: not exact
+  const std::string old = (root_ / "old.json").string();
+  const std::string counts = R"("scored": 1, "within_one": 1, "plate_free": 0, "false_answers": 0)";
+  write(old, R"({"engines": [{"engine": "s", "summary": {"exact": 1, )" + counts + "}}]}");
+  ProgramRun replaced = run({"--engine", SCRIPTED_ENGINE, "--name", "s", "--baseline", old,
+                             "--json", old, folder().string()});
+  EXPECT_EQ(replaced.status, 3) << replaced.err;
+  EXPECT_NE(replaced.err.find("exact of s fell from 100.0 % to 0.0 %"), std::string::npos)
+      << replaced.err;
+  EXPECT_EQ(json::parse(slurp(old))["engines"][0]["summary"]["exact"], 0);
+
+  const std::string shown = "the baseline " + old + " is no report of platebench-eval: ";
+  const std::pair<std::string, std::string> bad[] = {
+      {"not json", shown + "[json.exception.parse_error"},
+      {R"({"engines": {}})", shown + "it has no list of engines"},
+      {R"({"engines": [1]})", shown + "an engine has no label"},
+      {R"({"engines": [{"engine": "s"}]})", shown + "the engine s has no summary"},
+      {R"({"engines": [{"engine": "s", "summary": {}}]})",
+       shown + "the summary of s has no number 'scored'"},
+      {R"({"engines": [{"engine": "s", "summary": {"exact": "1", )" + counts + "}}]}",
+       shown + "the summary of s has no number 'exact'"},
+      {R"({"engines": [{"engine": "s", "summary": {"exact": 1, "scored": 1}}]})",
+       shown + "the summary of s has no number 'within_one'"},
+      {"", "cannot read the baseline " + old + ": No such file or directory"},
+  };
+  const fs::path journal = root_ / "journal.jsonl";
+  for (const auto& [text, message] : bad) {
+    SCOPED_TRACE(text);
+    fs::remove(old);
+    if (!text.empty()) write(old, text);
+    for (bool merge : {false, true}) {
+      ProgramRun r = merge ? run({"merge", "--baseline", old, journal.string()})
+                           : run({"--engine", SCRIPTED_ENGINE, "--name", "s", "--baseline", old,
+                                  "--journal", journal.string(), folder().string()});
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(journal));  // no engine ran
+    }
+  }
+}
+
 TEST_F(EvalProgram, KeepsColdCallsAfterARestartOutOfTheMedian) {
   for (const char* name : {"crash.jpg", "car.jpg", "京A12345.jpg", "two.jpg"})
     write(folder() / name, "x");
