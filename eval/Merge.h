@@ -10,8 +10,9 @@
 namespace eval {
 
 // In the folder's order. Throws common::Exception when a journal is of
-// another run than the first (the part aside), when two journals hold the
-// same image, or when an image lacks the result of an engine.
+// another run than the first (the part aside), unless the journals hold
+// each part K of one N once, when two journals hold the same image, or when
+// an image lacks the result of an engine.
 std::vector<EngineRun> mergeJournals(const std::vector<Journal>& journals);
 
 }  // namespace eval

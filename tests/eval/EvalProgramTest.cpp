@@ -743,4 +743,38 @@ TEST_F(EvalProgram, MergeRefusesJournalsOfOtherRunsAndImagesClaimedTwice) {
       << other.err;
 }
 
+TEST_F(EvalProgram, MergeRefusesAnIncompleteSetOfParts) {
+  writeSlowFolder(folder(), 2);
+  auto journal = [&](const std::string& name, const std::string& part) {
+    std::string path = (root_ / name).string();
+    std::vector<std::string> args = {"--engine", SCRIPTED_ENGINE, "--journal", path};
+    if (!part.empty()) args.insert(args.end(), {"--shard", part});
+    args.push_back(folder().string());
+    EXPECT_EQ(run(args).status, 0);
+    return path;
+  };
+  const std::string p0 = journal("p0.jsonl", "0/3"), p1 = journal("p1.jsonl", "1/3"),
+                    p2 = journal("p2.jsonl", "2/3"), half = journal("half.jsonl", "1/2"),
+                    whole = journal("whole.jsonl", "");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{p0, p2}, "the journals lack the part 1/3; merge every part of the run"},
+      {{p1}, "the journals lack the parts 0/3, 2/3; merge every part of the run"},
+      {{p0, p1, p2, p1}, "the journals " + p1 + " and " + p1 + " both hold the part 1/3"},
+      {{p0, p1, half}, "the journal " + half + " holds the part 1/2, " + p0 + " the part 0/3"},
+      {{whole, p0}, "the journal " + p0 + " holds the part 0/3, " + whole + " the part all"},
+  };
+  for (const auto& [journals, message] : cases) {
+    SCOPED_TRACE(message);
+    std::vector<std::string> args = {"merge"};
+    args.insert(args.end(), journals.begin(), journals.end());
+    ProgramRun r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.report.is_null());
+  }
+  ProgramRun all = run({"merge", p2, p0, p1});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(withoutTimes(all.report), withoutTimes(run({"merge", whole}).report));
+}
+
 }  // namespace
