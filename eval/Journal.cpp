@@ -187,6 +187,10 @@ Journal readJournal(const std::string& diskPath) {
       if (e == engines.size())
         throw common::Exception("the engine " + engine + " is not in the first line");
       ImageResult r = resultOf(j);
+      // Journals hold the path as the folder was given; the header's folder
+      // is absolute, so a report made in another directory finds the image.
+      if (r.diskPath.empty() || r.diskPath[0] != '/')
+        r.diskPath = journal.header.folder + "/" + r.key.diskName;
       std::string name = r.key.diskName;
       journal.results[e].insert_or_assign(name, std::move(r));
     } catch (const std::exception& e) {

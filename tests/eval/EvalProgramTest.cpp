@@ -53,14 +53,17 @@ class EvalProgram : public ::testing::Test {
 
   fs::path folder() const { return root_ / "images"; }
 
-  // Runs the program in the fixture's root with --json; args are quoted. A
-  // run that hangs is killed after five minutes.
+  // Runs the program in workDir_ (else the fixture's root) with --json;
+  // args are quoted. A run that hangs is killed after five minutes.
   ProgramRun run(std::vector<std::string> args) {
-    std::string command = "cd '" + root_.string() + "' && timeout -s KILL " +
-                          std::to_string(timeoutSeconds_) + " '" EVAL_PROGRAM "'";
-    args.insert(args.begin() + (!args.empty() && args[0] == "merge"), {"--json", "report.json"});
+    const std::string root = root_.string();
+    std::string command = "cd '" + (workDir_.empty() ? root_ : workDir_).string() +
+                          "' && timeout -s KILL " + std::to_string(timeoutSeconds_) +
+                          " '" EVAL_PROGRAM "'";
+    args.insert(args.begin() + (!args.empty() && args[0] == "merge"),
+                {"--json", root + "/report.json"});
     for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " > out.txt 2> err.txt";
+    command += " > '" + root + "/out.txt' 2> '" + root + "/err.txt'";
     ProgramRun r;
     int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -81,7 +84,7 @@ class EvalProgram : public ::testing::Test {
     return r.report["engines"][0]["images"][0]["text"];
   }
 
-  fs::path root_;
+  fs::path root_, workDir_;
   int timeoutSeconds_ = 300;
 };
 
@@ -775,6 +778,29 @@ TEST_F(EvalProgram, MergeRefusesAnIncompleteSetOfParts) {
   ProgramRun all = run({"merge", p2, p0, p1});
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(withoutTimes(all.report), withoutTimes(run({"merge", whole}).report));
+}
+
+// A journal names its images as the folder was given, relative here: a
+// resume or a merge in another directory still finds the pictures.
+TEST_F(EvalProgram, AJournalKeepsItsPicturesForAReportMadeElsewhere) {
+  QImage picture(400, 200, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder() / "京A12345.jpg").string())));
+  const std::string journal = (root_ / "journal.jsonl").string();
+  ASSERT_EQ(run({"--engine", SCRIPTED_ENGINE, "--journal", journal, "images"}).status, 0);
+  fs::create_directory(workDir_ = root_ / "elsewhere");
+  const std::vector<std::string> resume = {"--engine", SCRIPTED_ENGINE, "--journal", journal,
+                                           "--resume", folder().string()};
+  for (std::vector<std::string> args : {std::vector<std::string>{"merge", journal}, resume}) {
+    SCOPED_TRACE(args[0]);
+    const std::string html = (root_ / "report").string();
+    fs::remove_all(html);
+    args.insert(args.end() - (args[0] != "merge"), {"--html", html});
+    ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(html + "/thumbnails/0001.jpg"));
+  }
+  EXPECT_EQ(linesFor(journal, "京A12345.jpg"), 1u);  // the resume ran nothing again
 }
 
 }  // namespace
