@@ -9,9 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "common/Exception.h"
@@ -50,6 +55,42 @@ std::string seconds(std::chrono::milliseconds ms) {
   s.erase(s.find_last_not_of('0') + 1);
   if (s.back() == '.') s.pop_back();
   return s + " s";
+}
+
+// Runs task on one thread that lasts as long as the process, and waits for
+// it. A worker asks to be killed when the thread that started it ends (the
+// parent-death signal follows the thread), and the evaluator's threads
+// come and go, so every worker is started from this one.
+void onLastingThread(const std::function<void()>& task) {
+  struct Queue {
+    std::mutex mutex;
+    std::condition_variable added;
+    std::deque<std::function<void()>> tasks;
+  };
+  static Queue* queue = [] {
+    auto* q = new Queue;  // never freed: its thread waits on it until the process ends
+    std::thread([q] {
+      for (;;) {
+        std::unique_lock<std::mutex> lock(q->mutex);
+        q->added.wait(lock, [q] { return !q->tasks.empty(); });
+        std::function<void()> next = std::move(q->tasks.front());
+        q->tasks.pop_front();
+        lock.unlock();
+        next();
+      }
+    }).detach();
+    return q;
+  }();
+  std::promise<void> done;
+  {
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    queue->tasks.push_back([&] {
+      task();
+      done.set_value();
+    });
+  }
+  queue->added.notify_one();
+  done.get_future().wait();
 }
 
 }  // namespace
@@ -99,7 +140,10 @@ Outcome EngineProcess::start() {
                     socketNumber.data(), settings_.enginePath.data(), mode.data(),
                     settings_.prefix.data(), nullptr};
     if (rc == 0)
-      rc = ::posix_spawn(&pid_, settings_.workerProgram.c_str(), &actions, nullptr, argv, environ);
+      onLastingThread([&] {
+        rc = ::posix_spawn(&pid_, settings_.workerProgram.c_str(), &actions, nullptr, argv,
+                           environ);
+      });
     posix_spawn_file_actions_destroy(&actions);
   }
   ::close(child);

@@ -1,6 +1,10 @@
 #include "eval/EngineWorker.h"
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -78,6 +82,18 @@ WorkerReply recognise(const EngineFunctions& engine, const RecognitionMode& mode
   return reply;
 }
 
+// Has the worker asked to be killed with the evaluator, which made the
+// socket, and is the evaluator still its parent? If it ended before the
+// request, the worker is an orphan already.
+bool diesWithEvaluator(int socket) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 ||
+      ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+    return false;
+  return ::getppid() == peer.pid;
+}
+
 WorkerReply failure(const std::exception& e) {
   WorkerReply reply;
   reply.error = e.what();
@@ -88,6 +104,7 @@ WorkerReply failure(const std::exception& e) {
 
 int runEngineWorker(int socket, const std::string& enginePath, int mode,
                     const std::string& prefix) {
+  if (!diesWithEvaluator(socket)) return 1;
   EngineFunctions engine;
   const RecognitionMode* chosen = nullptr;
   try {

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 
 #include <QImage>
 #include <chrono>
@@ -801,6 +802,51 @@ TEST_F(EvalProgram, AJournalKeepsItsPicturesForAReportMadeElsewhere) {
     EXPECT_TRUE(fs::exists(html + "/thumbnails/0001.jpg"));
   }
   EXPECT_EQ(linesFor(journal, "京A12345.jpg"), 1u);  // the resume ran nothing again
+}
+
+// The evaluator's child processes, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(parent) + "/task")) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t pid; in >> pid;) children.push_back(pid);
+  }
+  return children;
+}
+
+// Only the evaluator is signalled, as a CI time-out or a supervisor does: its
+// workers, one stuck in an engine call and one idle, end with it.
+TEST_F(EvalProgram, WorkersEndWithTheEvaluator) {
+  for (const char* name : {"hang.jpg", "京A12345.jpg"}) write(folder() / name, "x");
+  // Orphans come to this process, so that it can see them end.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::vector<std::string> args = {EVAL_PROGRAM, "--engine", SCRIPTED_ENGINE, "--timeout", "600",
+                                   "--jobs", "2", folder().string()};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t evaluator = 0;
+  ASSERT_EQ(::posix_spawn(&evaluator, EVAL_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+  std::vector<pid_t> workers;
+  for (int wait = 0; wait < 6000 && workers.size() < 2; ++wait) {  // up to a minute
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    workers = childrenOf(evaluator);
+  }
+  EXPECT_EQ(workers.size(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the engine call, likely
+  ::kill(evaluator, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(evaluator, &status, 0), evaluator);
+  for (pid_t worker : workers) {
+    pid_t ended = 0;
+    for (int wait = 0; wait < 6000 && ended == 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ended = ::waitpid(worker, &status, WNOHANG);
+    }
+    EXPECT_EQ(ended, worker) << "the worker " << worker << " outlived the evaluator";
+    if (ended == 0) ::kill(worker, SIGKILL), ::waitpid(worker, &status, 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace
