@@ -8,16 +8,10 @@
 namespace eval {
 namespace {
 
-// The labelled plate the read is scored against (see Scoring.h).
-std::u32string nearestPlate(const std::vector<dataset::Plate>& plates, const std::u32string& read) {
-  std::u32string best;
-  size_t bestDistance = SIZE_MAX;
-  for (const dataset::Plate& plate : plates) {
-    std::u32string chars = toChars(plate.text);
-    size_t distance = editDistance(read, chars);
-    if (distance < bestDistance) bestDistance = distance, best = chars;
-  }
-  return best;
+// The labelled plate the read is scored against.
+std::u32string scoredPlate(const ImageResult& image, const std::u32string& read) {
+  std::vector<dataset::Plate> shown = platesShown(image.truth);
+  return toChars(matchedPlate(shown, read, rectFromCells(image.cells)).text);
 }
 
 }  // namespace
@@ -27,7 +21,7 @@ std::optional<std::string> failureClass(const ImageResult& image) {
   if (!image.answered()) return "not answered";
   if (image.score.located && !*image.score.located) return "elsewhere";
   std::u32string read = toChars(image.text);
-  std::u32string plate = nearestPlate(platesShown(image.truth), read);
+  std::u32string plate = scoredPlate(image, read);
   if (read.size() == plate.size() && !read.empty() && read[0] != plate[0] &&
       read.substr(1) == plate.substr(1))
     return "province";
@@ -48,7 +42,7 @@ std::vector<Confusion> confusions(const std::vector<ImageResult>& images, size_t
   for (const ImageResult& image : images) {
     if (!image.scored() || !image.answered()) continue;
     std::u32string read = toChars(image.text);
-    std::u32string plate = nearestPlate(platesShown(image.truth), read);
+    std::u32string plate = scoredPlate(image, read);
     if (read.size() != plate.size()) continue;
     for (size_t i = 0; i < read.size(); ++i)
       if (read[i] != plate[i]) ++counts[{plate[i], read[i]}];

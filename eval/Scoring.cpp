@@ -13,8 +13,14 @@ double area(const dataset::Rect& r) {
              : 0.0;
 }
 
-// The labelled plate that the rectangle overlaps most, else the one nearest
-// to the text.
+bool overlapsAnyByHalf(const std::vector<dataset::Plate>& truth, const dataset::Rect& found) {
+  return std::any_of(truth.begin(), truth.end(), [&](const dataset::Plate& p) {
+    return p.rect && intersectionOverUnion(found, *p.rect) >= 0.5;
+  });
+}
+
+}  // namespace
+
 const dataset::Plate& matchedPlate(const std::vector<dataset::Plate>& truth,
                                    const std::u32string& text, const dataset::Rect& found) {
   const dataset::Plate* best = nullptr;
@@ -29,14 +35,6 @@ const dataset::Plate& matchedPlate(const std::vector<dataset::Plate>& truth,
       truth.begin(), truth.end(),
       [&](const dataset::Plate& a, const dataset::Plate& b) { return distance(a) < distance(b); });
 }
-
-bool overlapsAnyByHalf(const std::vector<dataset::Plate>& truth, const dataset::Rect& found) {
-  return std::any_of(truth.begin(), truth.end(), [&](const dataset::Plate& p) {
-    return p.rect && intersectionOverUnion(found, *p.rect) >= 0.5;
-  });
-}
-
-}  // namespace
 
 double intersectionOverUnion(const dataset::Rect& a, const dataset::Rect& b) {
   dataset::Rect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

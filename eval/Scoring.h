@@ -31,6 +31,11 @@ double intersectionOverUnion(const dataset::Rect& a, const dataset::Rect& b);
 
 dataset::Rect rectFromCells(const PlateCells& cells);
 
+// The plate of shown (not empty) that a read is scored against: the one its
+// rectangle overlaps most, else the one nearest to the text.
+const dataset::Plate& matchedPlate(const std::vector<dataset::Plate>& shown,
+                                   const std::u32string& read, const dataset::Rect& found);
+
 // text is the engine's trimmed GBK text; an empty one is no answer and its
 // rectangle is not read.
 Score scoreAnswer(const std::vector<dataset::Plate>& truth, const std::string& text,

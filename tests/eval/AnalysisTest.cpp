@@ -53,6 +53,26 @@ TEST(Analysis, BreaksFiguresDownByColourAndCountsConfusions) {
   EXPECT_EQ(confused[0].count, 2);
 }
 
+// On a picture of two plates, a read is judged against the plate its
+// rectangle is on, as it is scored, not the one nearest to its text.
+TEST(Analysis, JudgesAReadAgainstThePlateItsRectangleIsOn) {
+  ImageResult r;
+  r.truth = {{g("京A11111"), dataset::Rect{10, 10, 110, 40}, "blue"},
+             {g("京B22222"), dataset::Rect{200, 10, 300, 40}, "blue"}};
+  r.text = g("京B22222");
+  r.cells = {10, 10, 40, 110};  // on the first plate
+  r.score = scoreAnswer(r.truth, r.text, r.cells);
+  ASSERT_EQ(r.score.withinOne, false);
+  EXPECT_EQ(failureClass(r), std::optional<std::string>("more"));
+  std::vector<Confusion> confused = confusions({r});
+  ASSERT_EQ(confused.size(), 2u);
+  EXPECT_EQ(confused[0].truth, "1");
+  EXPECT_EQ(confused[0].read, "2");
+  EXPECT_EQ(confused[0].count, 5);
+  EXPECT_EQ(confused[1].truth, "A");
+  EXPECT_EQ(confused[1].read, "B");
+}
+
 TEST(Analysis, ExactShareFallsAsLessConfidentReadsJoin) {
   std::vector<ImageResult> images = {read("京A12345", "京A12345"), read("京A12345", "京A12345"),
                                      read("京A12345", "京A00000")};
