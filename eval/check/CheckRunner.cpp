@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -87,19 +88,29 @@ CheckResult runCheck(const Check& check, const CheckTarget& target, const CheckL
   }
 
   std::string bytes;
-  bool timedOut = false;
+  bool timedOut = false, reaped = false;
+  int status = 0;
+  rusage usage{};
   const auto deadline = start + limits.timeout;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    if (!reaped && left.count() <= 0) {
       timedOut = true;
       break;
     }
+    // A process the engine started may hold the pipe open after the check's
+    // own has ended: look for its end every 50 ms, then take what is left.
     pollfd poller{fds[0], POLLIN, 0};
-    const int ready = ::poll(&poller, 1, static_cast<int>(left.count()));
+    const int ready =
+        ::poll(&poller, 1, reaped ? 0 : static_cast<int>(std::min<long>(left.count(), 50)));
     if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) continue;
+    if (ready == 0) {
+      if (reaped) break;
+      reaped = ::wait4(pid, &status, WNOHANG, &usage) == pid;
+      continue;
+    }
+    if (ready < 0) continue;
     char chunk[4096];
     const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
     if (n == 0 || (n < 0 && errno != EINTR)) break;
@@ -107,9 +118,7 @@ CheckResult runCheck(const Check& check, const CheckTarget& target, const CheckL
   }
   ::close(fds[0]);
   if (timedOut) ::kill(pid, SIGKILL);
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (!reaped && ::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peakMemoryMb = static_cast<double>(usage.ru_maxrss) / 1024;

@@ -5,6 +5,9 @@
 // answer, as does the initialisation with the prefix "stray"; with the
 // prefix "fail" the initialisation fails, with "hang" it hangs. "slow-*"
 // takes 20 ms and answers with its name; "busy-*" keeps a core busy 10 ms.
+// With SCRIPTED_ENGINE_HELPER set, the initialisation starts a helper
+// process that outlives the engine's by 10 s, holding the descriptors it
+// inherits but for the standard ones.
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,6 +93,11 @@ void answerFor(const char* path, const std::string& call, char* result, uint16_t
 extern "C" {
 
 int32_t Delphi_InitGetPlate(const char* provincePrefix, int32_t width, int32_t height) {
+  if (std::getenv("SCRIPTED_ENGINE_HELPER") && ::fork() == 0) {
+    for (int fd = 0; fd < 3; ++fd) ::close(fd);
+    ::sleep(10);
+    ::_exit(0);
+  }
   if (std::string(provincePrefix) == "stray") writeStrayBytes();
   if (std::string(provincePrefix) == "hang") ::sleep(3600);
   if (std::string(provincePrefix) == "fail") {

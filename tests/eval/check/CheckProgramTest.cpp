@@ -40,10 +40,10 @@ std::string slurp(const std::filesystem::path& path) {
 }
 
 CheckRun runCheck(const std::string& engine, const std::string& fault,
-                  const std::string& options = "") {
+                  const std::string& options = "", const std::string& environment = "") {
   TempDir dir;
   const std::string report = dir.path().string() + "/check.json", out = dir.path().string() + "/out";
-  const std::string command = "RECORDING_ENGINE_FAULT='" + fault + "' '" EVAL_PROGRAM
+  const std::string command = environment + "RECORDING_ENGINE_FAULT='" + fault + "' '" EVAL_PROGRAM
                               "' check --engine '" + engine + "' --json '" + report + "' " +
                               options + " > '" + out + "'";
   CheckRun run;
@@ -66,6 +66,19 @@ TEST(EngineCheck, AnEngineAnsweringNothingPasses) {
   CheckRun run = runCheck(RECORDING_ENGINE, "");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(run.report["passed"].get<bool>());
+}
+
+// A helper process the engine starts keeps the check's report pipe open;
+// each check still ends with its own verdict.
+TEST(EngineCheck, AHelperTheEngineStartsChangesNoVerdict) {
+  CheckRun alone = runCheck(SCRIPTED_ENGINE, "", "--timeout 5");
+  CheckRun helped = runCheck(SCRIPTED_ENGINE, "", "--timeout 5", "SCRIPTED_ENGINE_HELPER=1 ");
+  ASSERT_FALSE(alone.report.is_null()) << alone.out;
+  EXPECT_EQ(helped.status, alone.status) << helped.out;
+  for (const json& c : alone.report["checks"]) {
+    SCOPED_TRACE(c["name"].get<std::string>());
+    EXPECT_EQ(helped.check(c["name"])["passed"], c["passed"]) << helped.out;
+  }
 }
 
 TEST(EngineCheck, AMissingFunctionIsNamed) {
