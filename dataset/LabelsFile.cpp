@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -78,8 +79,12 @@ std::string parseRow(const std::vector<std::string>& fields, std::string& file, 
 }  // namespace
 
 Labels readLabels(const std::string& diskPath) {
-  std::ifstream in(diskPath, std::ios::binary);
   std::string shown = gbk::fromDiskName(diskPath);
+  // A folder opens, and fails only at the first read.
+  std::error_code error;
+  if (std::filesystem::is_directory(diskPath, error))
+    throw common::Exception("cannot read the labels file " + shown + ": " + std::strerror(EISDIR));
+  std::ifstream in(diskPath, std::ios::binary);
   if (!in)
     throw common::Exception("cannot read the labels file " + shown + ": " +
                             std::strerror(errno));

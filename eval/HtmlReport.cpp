@@ -203,6 +203,17 @@ th { text-align: left; }
 </style>
 )";
 
+// The folder, made unless it is there.
+void makeFolder(const std::string& diskFolder) {
+  if (::mkdir(diskFolder.c_str(), 0777) == 0) return;
+  const int error = errno;
+  struct stat status {};
+  if (error == EEXIST && ::stat(diskFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    return;
+  throw common::Exception("cannot make the folder " + gbk::fromDiskName(diskFolder) + ": " +
+                          (error == EEXIST ? "a file of that name is there" : std::strerror(error)));
+}
+
 }  // namespace
 
 std::vector<size_t> reportOrder(const std::vector<EngineRun>& runs) {
@@ -221,10 +232,7 @@ std::vector<size_t> reportOrder(const std::vector<EngineRun>& runs) {
 
 void writeHtmlReport(const std::vector<EngineRun>& runs, const std::string& diskFolder) {
   std::string thumbnails = diskFolder + "/thumbnails";
-  for (const std::string& folder : {diskFolder, thumbnails})
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-      throw common::Exception("cannot make the folder " + gbk::fromDiskName(folder) + ": " +
-                              std::strerror(errno));
+  for (const std::string& folder : {diskFolder, thumbnails}) makeFolder(folder);
   std::string cards;
   for (size_t i : reportOrder(runs)) {
     char name[32];

@@ -311,6 +311,8 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
       {{"--mode", "11", folder().string()}, "--mode takes a number from 1 to 10", 2, true},
       {{"--labels", (root_ / "none.tsv").string(), folder().string()},
        "cannot read the labels file"},
+      {{"--labels", root_.string(), folder().string()},
+       "cannot read the labels file " + root_.string() + ": Is a directory"},
       {{"--timeout", "soon", folder().string()}, "--timeout needs a number, not 'soon'", 2, true},
       {{"--timeout", "1e300", folder().string()}, "--timeout must be at most 86400 seconds", 2,
        true},
@@ -344,6 +346,14 @@ TEST_F(EvalProgram, WritesTheOtherReportsWhenOneCannotBeWritten) {
   EXPECT_NE(r.err.find("cannot write " + csv + ": No such file or directory"), std::string::npos)
       << r.err;
   EXPECT_EQ(r.report["engines"][0]["images"][0]["text"], "京A00000");
+  fs::create_directories(root_ / "html");
+  write(root_ / "html/thumbnails", "a file where the thumbnails go");
+  r = run({"--engine", SCRIPTED_ENGINE, "--html", (root_ / "html").string(), folder().string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot make the folder " + (root_ / "html/thumbnails").string() +
+                       ": a file of that name is there"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(EvalProgram, ScoresTwoEnginesSideBySideWithAnHtmlReport) {
