@@ -1,5 +1,6 @@
 #include "platform/filelist/TOpenDialog.h"
 
+#include "common/Exception.h"
 #include "common/gbk/Gbk.h"
 
 #include <QFile>
@@ -13,12 +14,24 @@ OpenDialogStandIn& standIn() {
   return instance;
 }
 
+// The chosen file's folder is used by its GBK path, which must lead back to
+// it; the file's own name need not.
+void requireGbkFolder(const std::string& diskPath) {
+  size_t slash = diskPath.rfind('/');
+  if (slash == std::string::npos) return;
+  std::string folder = slash == 0 ? "/" : diskPath.substr(0, slash);
+  if (!gbk::gbkPathOf(folder))
+    throw common::Exception("Cannot list the folder \"" + gbk::fromDiskPath(folder) +
+                            "\": name not representable in GBK");
+}
+
 }  // namespace
 
 bool TOpenDialog::Execute() {
   std::optional<std::string> chosen = standIn() ? standIn()(filter_, fileName_) : showDialog();
   if (!chosen) return false;
-  fileName_ = std::move(*chosen);
+  requireGbkFolder(*chosen);
+  fileName_ = gbk::fromDiskPath(*chosen);
   return true;
 }
 
@@ -33,7 +46,7 @@ std::optional<std::string> TOpenDialog::showDialog() const {
     dialog.selectFile(path);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return gbk::fromDiskPath(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+  return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }
 
 void SetOpenDialogStandIn(OpenDialogStandIn s) { standIn() = std::move(s); }

@@ -23,10 +23,13 @@ class TOpenDialog : public QObject {
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& gbkPath) { fileName_ = gbkPath; }
 
-  // Shows the dialog modally; false when the operator cancels.
+  // Shows the dialog modally; false when the operator cancels. Throws
+  // common::Exception, keeping FileName(), for a file in a folder that has
+  // no GBK path.
   bool Execute();
 
  private:
+  // The chosen file's path as on disk.
   std::optional<std::string> showDialog() const;
 
   QWidget* parent_;
@@ -35,7 +38,8 @@ class TOpenDialog : public QObject {
 };
 
 // Stands in for the dialog (tests): it gets the filter and the name filled
-// in and returns the chosen name, or nullopt for cancel.
+// in (GBK) and returns the chosen file's path as on disk, or nullopt for
+// cancel.
 using OpenDialogStandIn = std::function<std::optional<std::string>(
     const std::string& gbkFilter, const std::string& gbkFileName)>;
 

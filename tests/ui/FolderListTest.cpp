@@ -26,7 +26,7 @@ class FolderList : public WindowTest {
       filters.push_back(filter);
       filledNames.push_back(filled);
       if (whileOpen) whileOpen();
-      return file ? std::optional(gbk::fromDiskName(file->string())) : std::nullopt;
+      return file ? std::optional(file->string()) : std::nullopt;
     });
   }
 
@@ -160,6 +160,29 @@ TEST_F(FolderList, NamesListAsTheirCharactersAndOpenAsOnDisk) {
   window.FileListBox1->SetItemIndex(3);
   window.FileListBox1->OnClick();
   EXPECT_EQ(recording::calls().back().text, gbk::fromDiskName(dir.path().string()) + "/\xD4\xC1" "A.bmp");
+  EXPECT_EQ(errors.reports.size(), 1u);
+}
+
+// The list box would be pointed at the folder's GBK path, which leads
+// nowhere when GBK cannot hold a character of it; a file name GBK cannot hold
+// is no hindrance, only the folder is used.
+TEST_F(FolderList, FolderThatGbkCannotNameIsReportedAndNotListed) {
+  TForm1& window = createWindow();
+  choose(dir.write("good/a.jpg", "x"));
+  window.Button4->click();
+  const std::string folder = window.Panel3->Caption();
+  dir.write("Köln🚗/ok.jpg", "x");
+  choose(dir.path() / "Köln🚗" / "ok.jpg");
+  window.Button4->click();
+  EXPECT_EQ(window.FileListBox1->Count(), 0);
+  EXPECT_EQ(window.Panel3->Caption(), folder);
+  ASSERT_EQ(errors.reports.size(), 1u);
+  EXPECT_EQ(errors.reports[0].message, "Cannot list the folder \"" + dir.path().string() +
+                                           "/K?ln?\": name not representable in GBK.");
+
+  choose(dir.write("Köln🚗.jpg", "x"));
+  window.Button4->click();
+  EXPECT_EQ(listed(window), (std::vector<std::string>{".", "..", "good", "K?ln?", "K?ln?.jpg"}));
   EXPECT_EQ(errors.reports.size(), 1u);
 }
 

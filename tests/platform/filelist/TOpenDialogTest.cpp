@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "common/Exception.h"
 #include "common/gbk/Gbk.h"
 #include "tests/support/TempDir.h"
 
@@ -71,6 +72,24 @@ TEST_F(OpenDialog, GivesTheChosenFileAsGbkAndKeepsTheNameOnCancel) {
   whenOpen([](QFileDialog& open) { open.reject(); });
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.FileName(), chosen);
+}
+
+TEST_F(OpenDialog, RefusesAFileInAFolderThatGbkCannotNameAndKeepsTheName) {
+  const std::string before = file("a.jpg");
+  dir.write("Köln🚗/ok.jpg", "x");
+  dialog.SetFileName(before);
+  whenOpen([&](QFileDialog& open) {
+    open.selectFile(QString::fromStdString((dir.path() / "Köln🚗/ok.jpg").string()));
+    static_cast<QDialog&>(open).accept();
+  });
+  try {
+    dialog.Execute();
+    ADD_FAILURE() << "accepted";
+  } catch (const common::Exception& e) {
+    EXPECT_EQ(e.what(), "Cannot list the folder \"" + dir.path().string() +
+                            "/K?ln?\": name not representable in GBK");
+  }
+  EXPECT_EQ(dialog.FileName(), before);
 }
 
 TEST_F(OpenDialog, StandInTakesThePlaceOfTheDialog) {
