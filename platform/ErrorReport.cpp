@@ -37,6 +37,7 @@ void ShowErrorReport(const std::string& title, const std::string& message) {
   }
   QMessageBox box(QMessageBox::Critical, toQString(title), toQString(text),
                   QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);  // the message names files as they are
   box.exec();
 }
 

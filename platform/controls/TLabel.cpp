@@ -5,6 +5,7 @@
 namespace platform {
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
   setAutoFillBackground(false);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

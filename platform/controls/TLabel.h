@@ -1,4 +1,4 @@
-// A transparent line of text.
+// A transparent line of plain text.
 #pragma once
 
 #include <QLabel>

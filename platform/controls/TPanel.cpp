@@ -5,6 +5,7 @@
 namespace platform {
 
 TPanel::TPanel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);  // names such as "x<b>y" show as they are
   setAlignment(Qt::AlignCenter);
   setLineWidth(1);
   SetBevelOuter(TBevelCut::bvRaised);

@@ -1,5 +1,5 @@
-// A panel: a bevelled area with a background colour and centred text, which
-// can hold other controls.
+// A panel: a bevelled area with a background colour and centred plain
+// text, which can hold other controls.
 #pragma once
 
 #include <QLabel>

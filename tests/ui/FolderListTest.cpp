@@ -1,3 +1,9 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -13,6 +19,11 @@ namespace {
 std::string asText(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 namespace fs = std::filesystem;
+
+// A control's text as it is shown (and read out by a screen reader).
+std::string shown(QWidget* control) {
+  return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).toStdString();
+}
 
 class FolderList : public WindowTest {
  protected:
@@ -184,6 +195,32 @@ TEST_F(FolderList, FolderThatGbkCannotNameIsReportedAndNotListed) {
   window.Button4->click();
   EXPECT_EQ(listed(window), (std::vector<std::string>{".", "..", "good", "K?ln?", "K?ln?.jpg"}));
   EXPECT_EQ(errors.reports.size(), 1u);
+}
+
+// Names are text, never markup: not in the folder panel, not in the error
+// report's box.
+TEST_F(FolderList, NamesThatLookLikeMarkupShowAsTheyAre) {
+  dir.write("x<b>y/a.jpg", "x");
+  dir.write("x<b>y/p<i>q.png", "");
+  TForm1& window = createWindow();
+  choose(dir.path() / "x<b>y" / "a.jpg");
+  window.Button4->click();
+  const std::string folder = dir.path().string() + "/x<b>y/";
+  EXPECT_EQ(shown(window.Panel3), folder);
+
+  platform::SetErrorReportHandler({});  // the real box
+  std::string report;
+  QTimer::singleShot(0, [&report] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return ADD_FAILURE() << "no message box is open";
+    report = shown(box->findChild<QLabel*>("qt_msgbox_label"));
+    box->accept();
+  });
+  const std::vector<std::string> names = listed(window);
+  window.FileListBox1->SetItemIndex(
+      static_cast<int>(std::find(names.begin(), names.end(), "p<i>q.png") - names.begin()));
+  window.FileListBox1->OnClick();
+  EXPECT_EQ(report, "PNG image \"" + folder + "p<i>q.png\" is not valid: Not a PNG file.");
 }
 
 struct BadFolderCase {
