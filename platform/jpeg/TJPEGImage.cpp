@@ -53,6 +53,13 @@ class Decompressor {
 
   int msgCode() const { return errors.base.msg_code; }
 
+  // libjpeg's own text of the last error.
+  std::string message() {
+    char text[JMSG_LENGTH_MAX];
+    errors.base.format_message(reinterpret_cast<j_common_ptr>(&info), text);
+    return text;
+  }
+
   // May fail (an empty buffer): call it after setjmp.
   void readHeader(const std::vector<unsigned char>& data) {
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
@@ -62,6 +69,13 @@ class Decompressor {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
 };
+
+// A header libjpeg rejects, worded like the other readers' failures.
+std::string loadFailure(Decompressor& jpeg, const std::string& gbkName) {
+  std::string name = gbkName.empty() ? "" : " \"" + gbkName + "\"";
+  return "JPEG image" + name + " is not valid: " + jpeg.message() + " (" +
+         errorText(jpeg.msgCode()) + ")";
+}
 
 bool isGrayscale(const jpeg_decompress_struct& info) {
   return info.jpeg_color_space == JCS_GRAYSCALE;
@@ -125,7 +139,7 @@ void TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size,
 
 void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& gbkName) {
   Decompressor jpeg;
-  if (setjmp(jpeg.errors.jump)) throw common::Exception(errorText(jpeg.msgCode()));
+  if (setjmp(jpeg.errors.jump)) throw common::Exception(loadFailure(jpeg, gbkName));
   jpeg.readHeader(bytes);
 
   const bool grey = isGrayscale(jpeg.info);

@@ -16,9 +16,10 @@ namespace platform {
 
 class TJPEGImage {
  public:
-  // Throws common::Exception: the file's own reasons, "JPEG error #%d" for
-  // a header libjpeg rejects, or a message for a picture over 256 MiB. A
-  // failed load leaves the picture as it was.
+  // Throws common::Exception: the file's own reasons, the name with
+  // libjpeg's text and "JPEG error #%d" for a header libjpeg rejects, or a
+  // message for a picture over 256 MiB or of too many scans. A failed load
+  // leaves the picture as it was.
   void LoadFromFile(const common::FilePath& file);
   void LoadFromMemory(const unsigned char* data, std::size_t size,
                       const std::string& gbkName = "");

@@ -101,20 +101,23 @@ struct BadHeader {
   const char* name;
   Bytes bytes;
   int msgCode;
+  const char* reason;  // libjpeg's text
 };
 
 class RejectsHeader : public testing::TestWithParam<BadHeader> {};
 
-TEST_P(RejectsHeader, FailsTheLoadAndKeepsThePicture) {
+TEST_P(RejectsHeader, FailsTheLoadNamingTheFileAndKeepsThePicture) {
+  TempDir dir;
+  const std::string path = dir.write(std::string(GetParam().name) + ".jpg", GetParam().bytes);
   platform::TJPEGImage jpeg;
   Bytes good = fixture::MakeJpeg(48, 16);
   jpeg.LoadFromMemory(good.data(), good.size());
-  const Bytes& bad = GetParam().bytes;
   try {
-    jpeg.LoadFromMemory(bad.data(), bad.size());
+    jpeg.LoadFromFile(path);
     FAIL() << "loaded";
   } catch (const common::Exception& e) {
-    EXPECT_EQ(e.what(), errorOf(GetParam().msgCode));
+    EXPECT_EQ(e.what(), "JPEG image \"" + path + "\" is not valid: " + GetParam().reason + " (" +
+                            errorOf(GetParam().msgCode) + ")");
   }
   EXPECT_EQ(jpeg.Width(), 48);
   expectPattern(paint(jpeg, 48, 16), 16, false);
@@ -128,12 +131,14 @@ Bytes headerCut() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RejectsHeader,
-    testing::Values(BadHeader{"empty", {}, JERR_INPUT_EMPTY},
-                    BadHeader{"png", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, JERR_NO_SOI},
-                    BadHeader{"soiOnly", {0xFF, 0xD8}, JERR_NO_IMAGE},
-                    BadHeader{"zeroWidth", fixture::WithFrameSize(fixture::MakeJpeg(16, 16), 0, 16),
-                              JERR_EMPTY_IMAGE},
-                    BadHeader{"cutInTables", headerCut(), JERR_NO_IMAGE}),
+    testing::Values(
+        BadHeader{"empty", {}, JERR_INPUT_EMPTY, "Empty input file"},
+        BadHeader{"png", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, JERR_NO_SOI,
+                  "Not a JPEG file: starts with 0x89 0x50"},
+        BadHeader{"soiOnly", {0xFF, 0xD8}, JERR_NO_IMAGE, "JPEG datastream contains no image"},
+        BadHeader{"zeroWidth", fixture::WithFrameSize(fixture::MakeJpeg(16, 16), 0, 16),
+                  JERR_EMPTY_IMAGE, "Empty JPEG image (DNL not supported)"},
+        BadHeader{"cutInTables", headerCut(), JERR_NO_IMAGE, "JPEG datastream contains no image"}),
     [](const auto& p) { return p.param.name; });
 
 TEST(JpegImage, RefusesAPictureOver256MiBAtLoad) {
