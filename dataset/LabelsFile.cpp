@@ -99,6 +99,7 @@ Labels readLabels(const std::string& diskPath) {
     if (!reason.empty()) {
       labels.warnings.push_back(shown + ":" + std::to_string(number) + ": " +
                                 gbk::fromUtf8(reason) + "; row skipped");
+      if (!file.empty()) labels.withSkippedRows.insert(file);
       continue;
     }
     auto& plates = labels.byFile[file];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct Labels {
   std::map<std::string, std::vector<Plate>> byFile;  // GBK file name
   std::vector<std::string> files;                    // in the order of their first row
   std::vector<std::string> warnings;                 // GBK, one per bad row
+  std::set<std::string> withSkippedRows;             // GBK names of files a bad row names
 };
 
 // A UTF-8 TSV with a header row, then file, plate, colour, left, top, right,

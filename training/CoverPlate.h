@@ -2,13 +2,25 @@
 // there is none: a plate is covered by the patch of picture just above it.
 #pragma once
 
+#include "training/LabelledFolder.h"
+
 #include <opencv2/core.hpp>
 
 namespace training {
 
 // Covers the plate whose extent in the picture is `plate`, widened a little
-// for its frame, with the picture just above it (below it when the plate
-// touches the top).
-void coverPlate(cv::Mat& bgr, const cv::Rect& plate);
+// for its frame, with the picture just above it; when that would leave the
+// picture, with the part of the picture below it, or else the part above it
+// that lies within it. False when neither holds any of the picture.
+bool coverPlate(cv::Mat& bgr, const cv::Rect& plate);
+
+enum class SceneCover {
+  Covered,
+  NotAScene,      // a crop: the picture is all plate
+  CannotCover,    // a row of it was skipped or a plate has no room around it
+};
+
+// Covers every labelled plate of the photo's picture.
+SceneCover coverScene(const LabelledPhoto& photo, cv::Mat& bgr);
 
 }  // namespace training

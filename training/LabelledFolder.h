@@ -22,6 +22,7 @@ struct PlateLabel {
 struct LabelledPhoto {
   std::string file;    // UTF-8 name inside the folder
   std::vector<PlateLabel> plates;
+  bool rowSkipped = false;  // a malformed row named it: a plate may be missing
 };
 
 // Throws std::runtime_error naming the file when labels.tsv cannot be read.

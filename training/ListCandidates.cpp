@@ -61,13 +61,13 @@ int main(int argc, char** argv) {
       cv::Mat picture = cv::imread(folder + "/" + photo.file, cv::IMREAD_COLOR);
       if (picture.empty()) throw std::runtime_error(folder + "/" + photo.file + ": cannot be read");
       if (cover) {
-        bool scene = false;
-        for (const auto& label : photo.plates)
-          if (!label.bounds.empty()) {
-            training::coverPlate(picture, training::plateInPicture(label).boundingRect());
-            scene = true;
-          }
-        if (!scene) continue;
+        const training::SceneCover covered = training::coverScene(photo, picture);
+        if (covered == training::SceneCover::NotAScene) continue;
+        if (covered == training::SceneCover::CannotCover) {
+          std::fprintf(stderr, "%s/%s: a plate of it is not known or has no room to be covered; "
+                       "left out\n", folder.c_str(), photo.file.c_str());
+          continue;
+        }
       }
       const auto plates = detector.detect(picture);
       for (std::size_t i = 0; i < plates.size() && i < static_cast<std::size_t>(candidates); ++i) {

@@ -11,11 +11,13 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -24,8 +26,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The copy's name: one for each picture of the part, checked before any is
+// written, so that no copy takes another's place.
+std::map<std::string, std::string> coveredNames(const std::vector<training::LabelledPhoto>& photos,
+                                                dataset::Part part) {
+  std::map<std::string, std::string> byCopy;  // copy -> picture
+  for (const training::LabelledPhoto& photo : photos) {
+    const bool scene = std::any_of(photo.plates.begin(), photo.plates.end(),
+                                   [](const auto& label) { return !label.bounds.empty(); });
+    if (!scene || dataset::partOf(photo.file) != part) continue;
+    const std::string copy = "covered-" + fs::path(photo.file).stem().string() + ".jpg";
+    const auto [taken, added] = byCopy.emplace(copy, photo.file);
+    if (!added)
+      throw std::runtime_error(taken->second + " and " + photo.file + " would both be copied to " +
+                               copy + "; rename one");
+  }
+  return byCopy;
+}
+
 int writeCovered(const fs::path& folder, const fs::path& out, dataset::Part part) {
   const auto photos = training::readLabelledFolder(folder.string());
+  std::map<std::string, std::string> copyOf;  // picture -> copy
+  for (const auto& [copy, picture] : coveredNames(photos, part)) copyOf[picture] = copy;
   training::makeNewFolder(out);
   // Each copy is labelled as showing no plate.
   std::ofstream labels(out / "labels.tsv", std::ios::binary);
@@ -33,17 +55,19 @@ int writeCovered(const fs::path& folder, const fs::path& out, dataset::Part part
   int written = 0;
   for (const training::LabelledPhoto& photo : photos) {
     if (dataset::partOf(photo.file) != part) continue;
-    bool scene = false;
-    for (const training::PlateLabel& label : photo.plates) scene = scene || !label.bounds.empty();
-    if (!scene) continue;  // a crop is all plate
     const fs::path source = folder / photo.file;
     cv::Mat picture = cv::imread(source.string(), cv::IMREAD_COLOR);
     if (picture.empty())
       throw std::runtime_error(source.string() + ": cannot be read as a picture");
-    for (const training::PlateLabel& label : photo.plates)
-      if (!label.bounds.empty())
-        training::coverPlate(picture, training::plateInPicture(label).boundingRect());
-    const fs::path target = out / ("covered-" + source.stem().string() + ".jpg");
+    const training::SceneCover cover = training::coverScene(photo, picture);
+    if (cover == training::SceneCover::NotAScene) continue;
+    if (cover == training::SceneCover::CannotCover) {
+      std::fprintf(stderr,
+                   "%s: a plate of it is not known or has no room to be covered; left out\n",
+                   source.string().c_str());
+      continue;
+    }
+    const fs::path target = out / copyOf.at(photo.file);
     if (!cv::imwrite(target.string(), picture, {cv::IMWRITE_JPEG_QUALITY, 95}))
       throw std::runtime_error(target.string() + ": cannot write");
     labels << target.filename().string() << "\t\t\t\t\t\t\t\n";
@@ -75,20 +99,18 @@ int writePart(const fs::path& folder, const fs::path& out, dataset::Part part) {
 
 int main(int argc, char** argv) {
   std::string folder, out, partName;
-  bool cover = false;
+  bool cover = false, understood = true;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--cover")) {
-      cover = true;
-      continue;
-    }
-    if (i + 1 == argc) break;
-    if (!std::strcmp(argv[i], "--folder")) folder = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--part")) partName = argv[i + 1];
-    ++i;
+    std::string* value = !std::strcmp(argv[i], "--folder") ? &folder
+                         : !std::strcmp(argv[i], "--out")  ? &out
+                         : !std::strcmp(argv[i], "--part") ? &partName
+                                                           : nullptr;
+    if (!std::strcmp(argv[i], "--cover")) cover = true;
+    else if (value && i + 1 < argc) *value = argv[++i];
+    else understood = false;
   }
   const auto part = dataset::partNamed(partName);
-  if (folder.empty() || out.empty() || !part) {
+  if (!understood || folder.empty() || out.empty() || !part) {
     std::fprintf(stderr,
                  "usage: %s --folder <labelled folder> --out <new folder> "
                  "--part train|validation|test [--cover]\n",

@@ -19,17 +19,20 @@ struct KindSetOptions {
   unsigned seed = 0;
 };
 
-// None, after printing the usage, when --out is missing or N is below 1.
+// None, after printing the usage, when --out is missing, N is below 1, or
+// an option is not one of these (a misspelt one would be lost silently).
 inline std::optional<KindSetOptions> parseKindSetOptions(int argc, char** argv,
                                                          KindSetOptions defaults) {
   KindSetOptions options = defaults;
+  bool understood = argc % 2 == 1;  // options and their values in pairs
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--out")) options.out = argv[i + 1];
     else if (!std::strcmp(argv[i], "--per-kind")) options.perKind = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--seed"))
       options.seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    else understood = false;
   }
-  if (options.out.empty() || options.perKind < 1) {
+  if (!understood || options.out.empty() || options.perKind < 1) {
     std::fprintf(stderr, "usage: %s --out <new folder> [--per-kind N] [--seed S]\n", argv[0]);
     return std::nullopt;
   }

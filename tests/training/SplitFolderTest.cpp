@@ -1,0 +1,114 @@
+// plate-split's plate-free copies: two pictures that would share a copy's
+// name are refused before anything is written, a picture whose plates are
+// not all known is left out, and an option it does not know is refused.
+#include "dataset/FolderPart.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string err;
+};
+
+ToolRun split(const TempDir& dir, const std::string& options) {
+  const std::string err = (dir.path() / "err.txt").string();
+  const std::string command = "'" PLATE_SPLIT "' " + options + " > /dev/null 2> '" + err + "'";
+  const int raw = std::system(command.c_str());
+  ToolRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  run.err = text.str();
+  return run;
+}
+
+// A stem whose .jpg and .png fall into one part.
+std::string stemSharingAPart() {
+  for (int i = 0;; ++i) {
+    const std::string stem = "car" + std::to_string(i);
+    if (dataset::partOf(stem + ".jpg") == dataset::partOf(stem + ".png")) return stem;
+  }
+}
+
+class SplitFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(folder);
+    const cv::Mat scene(300, 400, CV_8UC3, cv::Scalar(120, 120, 120));
+    for (const std::string& name : {stem + ".jpg", stem + ".png", stem + "-b.png"})
+      ASSERT_TRUE(cv::imwrite((folder / name).string(), scene));
+  }
+  void label(const std::string& rows) {
+    std::ofstream(folder / "labels.tsv", std::ios::binary)
+        << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n"
+        << rows;
+  }
+  static std::string partOf(const std::string& name) {
+    switch (dataset::partOf(name)) {
+      case dataset::Part::Train: return "train";
+      case dataset::Part::Validation: return "validation";
+      case dataset::Part::Test: return "test";
+    }
+    return "";
+  }
+
+  TempDir dir;
+  const fs::path folder = dir.path() / "scenes", out = dir.path() / "out";
+  const std::string stem = stemSharingAPart();
+};
+
+TEST_F(SplitFolder, TwoPicturesThatWouldShareACopysNameAreRefusedBeforeAnyIsWritten) {
+  label(stem + ".jpg\t京A88731\tblue\t150\t200\t250\t230\t0\n" + stem +
+        ".png\t京A88732\tblue\t150\t200\t250\t230\t0\n");
+  const ToolRun run = split(dir, "--folder '" + folder.string() + "' --out '" + out.string() +
+                                 "' --part " + partOf(stem + ".jpg") + " --cover");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(stem + ".jpg and " + stem + ".png would both be copied to covered-" +
+                         stem + ".jpg"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(SplitFolder, APictureWithASkippedRowIsLeftOut) {
+  const std::string name = stem + "-b.png";
+  label(name + "\t京A88731\tblue\t150\t200\t250\t230\t0\n" + name +
+        "\t京A88732\tblue\t20\t20\t120\t50\t-86.5\n");
+  const ToolRun run = split(dir, "--folder '" + folder.string() + "' --out '" + out.string() +
+                                 "' --part " + partOf(name) + " --cover");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("row skipped"), std::string::npos) << run.err;
+  EXPECT_NE(
+      run.err.find(name + ": a plate of it is not known or has no room to be covered; left out"),
+      std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(out / ("covered-" + stem + "-b.jpg")));
+}
+
+TEST_F(SplitFolder, AnOptionItDoesNotKnowIsRefused) {
+  label("");
+  for (const std::string& misspelt : {std::string("--covr"), std::string("--parts test")}) {
+    SCOPED_TRACE(misspelt);
+    const ToolRun run = split(dir, "--folder '" + folder.string() + "' --out '" + out.string() +
+                                   "' --part test " + misspelt);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+}  // namespace
