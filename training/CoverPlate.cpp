@@ -22,9 +22,7 @@ bool coverPlate(cv::Mat& bgr, const cv::Rect& plate) {
 }
 
 SceneCover coverScene(const LabelledPhoto& photo, cv::Mat& bgr) {
-  bool scene = false;
-  for (const PlateLabel& label : photo.plates) scene = scene || !label.bounds.empty();
-  if (!scene) return SceneCover::NotAScene;
+  if (!isScene(photo)) return SceneCover::NotAScene;
   if (photo.rowSkipped) return SceneCover::CannotCover;
   for (const PlateLabel& label : photo.plates)
     if (label.bounds.empty() || !coverPlate(bgr, plateInPicture(label).boundingRect()))

@@ -23,4 +23,9 @@ enum class SceneCover {
 // Covers every labelled plate of the photo's picture.
 SceneCover coverScene(const LabelledPhoto& photo, cv::Mat& bgr);
 
+// What a tool says after a picture's name when it leaves it out for
+// SceneCover::CannotCover.
+inline constexpr const char* kLeftOutUncovered =
+    "a plate of it is not known or has no room to be covered; left out";
+
 }  // namespace training

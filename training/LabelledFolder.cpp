@@ -37,6 +37,11 @@ std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder) {
   return photos;
 }
 
+bool isScene(const LabelledPhoto& photo) {
+  return std::any_of(photo.plates.begin(), photo.plates.end(),
+                     [](const PlateLabel& label) { return !label.bounds.empty(); });
+}
+
 double overlapRatio(const cv::Rect& a, const cv::Rect& b) {
   const double both = (a & b).area();
   const double either = a.area() + b.area() - both;

@@ -25,6 +25,9 @@ struct LabelledPhoto {
   bool rowSkipped = false;  // a malformed row named it: a plate may be missing
 };
 
+// True when a plate of it has its rectangle: a crop is all plate.
+bool isScene(const LabelledPhoto& photo);
+
 // Throws std::runtime_error naming the file when labels.tsv cannot be read.
 std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder);
 

@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
         const training::SceneCover covered = training::coverScene(photo, picture);
         if (covered == training::SceneCover::NotAScene) continue;
         if (covered == training::SceneCover::CannotCover) {
-          std::fprintf(stderr, "%s/%s: a plate of it is not known or has no room to be covered; "
-                       "left out\n", folder.c_str(), photo.file.c_str());
+          std::fprintf(stderr, "%s/%s: %s\n", folder.c_str(), photo.file.c_str(),
+                       training::kLeftOutUncovered);
           continue;
         }
       }

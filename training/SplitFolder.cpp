@@ -11,7 +11,6 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -26,15 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The copy's name: one for each picture of the part, checked before any is
-// written, so that no copy takes another's place.
+// The copy's name for each scene of the part, checked before any is written,
+// so that no copy takes another's place.
 std::map<std::string, std::string> coveredNames(const std::vector<training::LabelledPhoto>& photos,
                                                 dataset::Part part) {
   std::map<std::string, std::string> byCopy;  // copy -> picture
   for (const training::LabelledPhoto& photo : photos) {
-    const bool scene = std::any_of(photo.plates.begin(), photo.plates.end(),
-                                   [](const auto& label) { return !label.bounds.empty(); });
-    if (!scene || dataset::partOf(photo.file) != part) continue;
+    if (!training::isScene(photo) || dataset::partOf(photo.file) != part) continue;
     const std::string copy = "covered-" + fs::path(photo.file).stem().string() + ".jpg";
     const auto [taken, added] = byCopy.emplace(copy, photo.file);
     if (!added)
@@ -54,20 +51,17 @@ int writeCovered(const fs::path& folder, const fs::path& out, dataset::Part part
   labels << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n";
   int written = 0;
   for (const training::LabelledPhoto& photo : photos) {
-    if (dataset::partOf(photo.file) != part) continue;
+    const auto copy = copyOf.find(photo.file);
+    if (copy == copyOf.end()) continue;  // a crop, or of another part
     const fs::path source = folder / photo.file;
     cv::Mat picture = cv::imread(source.string(), cv::IMREAD_COLOR);
     if (picture.empty())
       throw std::runtime_error(source.string() + ": cannot be read as a picture");
-    const training::SceneCover cover = training::coverScene(photo, picture);
-    if (cover == training::SceneCover::NotAScene) continue;
-    if (cover == training::SceneCover::CannotCover) {
-      std::fprintf(stderr,
-                   "%s: a plate of it is not known or has no room to be covered; left out\n",
-                   source.string().c_str());
+    if (training::coverScene(photo, picture) != training::SceneCover::Covered) {
+      std::fprintf(stderr, "%s: %s\n", source.string().c_str(), training::kLeftOutUncovered);
       continue;
     }
-    const fs::path target = out / copyOf.at(photo.file);
+    const fs::path target = out / copy->second;
     if (!cv::imwrite(target.string(), picture, {cv::IMWRITE_JPEG_QUALITY, 95}))
       throw std::runtime_error(target.string() + ": cannot write");
     labels << target.filename().string() << "\t\t\t\t\t\t\t\n";
