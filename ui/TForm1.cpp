@@ -1,8 +1,5 @@
 #include "ui/TForm1.h"
 
-#include <optional>
-
-#include "common/Exception.h"
 #include "common/gbk/Gbk.h"
 #include "engine/EngineLimits.h"
 #include "engine/OutPutDLL.h"
@@ -10,21 +7,6 @@
 #include "platform/sysutils/TIniFile.h"
 
 TForm1* Form1 = nullptr;
-
-namespace {
-
-// SetInfo.Ini in the current directory. A process without a current
-// directory (it was removed) has no settings file there: none, as for a
-// missing file.
-std::optional<std::string> settingsFile() {
-  try {
-    return platform::ExpandFileName("SetInfo.Ini");
-  } catch (const common::Exception&) {
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 TForm1::TForm1() {
   CreateControls();
@@ -39,9 +21,9 @@ TForm1::~TForm1() {
 void TForm1::FormCreate(QObject*) {
   HighResSettings = kHighResSettings;
   std::string prefix = gbk::fromUtf8("粤");
-  std::optional<std::string> settingsPath = settingsFile();
-  if (settingsPath && platform::FileExists(*settingsPath)) {
-    platform::TIniFile settings(*settingsPath);
+  std::string settingsPath = platform::FileInCurrentDir("SetInfo.Ini");
+  if (platform::FileExists(settingsPath)) {
+    platform::TIniFile settings(settingsPath);
     prefix = settings.ReadString("system", "HPHM1", prefix);
   }
   ResultBuffer = std::make_unique<char[]>(engine::kResultBufferSize);

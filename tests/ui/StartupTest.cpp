@@ -181,6 +181,20 @@ TEST_F(WindowTest, StartedInARemovedFolderInitialisesWithTheDefaultPrefix) {
   EXPECT_TRUE(errors.reports.empty());
 }
 
+// "Köln" has no GBK name; its lossy form "K?ln" is another folder here.
+TEST_F(WindowTest, StartedInAFolderGbkCannotNameReadsItsSettingsAndListsNoOtherFolder) {
+  std::filesystem::create_directory(dir.path() / "K\xC3\xB6ln");
+  std::filesystem::create_directory(dir.path() / "K?ln");
+  dir.write("K\xC3\xB6ln/SetInfo.Ini", "[system]\nHPHM1=\xB4\xA8\n");
+  dir.write("K?ln/SetInfo.Ini", "[system]\nHPHM1=X\n");
+  dir.write("K?ln/other.bmp", "");
+  CurrentDirectory inKoeln(dir.path() / "K\xC3\xB6ln");
+  TForm1& window = createWindow();
+  EXPECT_EQ(recording::calls().at(0).text, "\xB4\xA8");
+  EXPECT_EQ(window.FileListBox1->Count(), 0);
+  EXPECT_TRUE(errors.reports.empty());
+}
+
 TEST_F(WindowTest, SettingsBesideTheProgramAreNotRead) {
   auto beside = std::filesystem::canonical("/proc/self/exe").parent_path() / "SetInfo.Ini";
   std::ofstream(beside) << "[system]\nHPHM1=X\n";

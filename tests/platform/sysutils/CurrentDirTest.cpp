@@ -18,6 +18,8 @@ TEST(CurrentDir, IsTheProcessesFolderInGbk) {
   EXPECT_EQ(platform::ExpandFileName("SetInfo.Ini"),
             dir.path().string() + "/\xB3\xB5\xC5\xC6/SetInfo.Ini");
   EXPECT_EQ(platform::ExpandFileName("/etc/x"), "/etc/x");
+  EXPECT_EQ(platform::FileInCurrentDir("SetInfo.Ini"),
+            dir.path().string() + "/\xB3\xB5\xC5\xC6/SetInfo.Ini");
 }
 
 // A removed current directory is a failure that names itself, never "" (which
@@ -33,6 +35,20 @@ TEST(CurrentDir, RemovedFolderIsAClearFailure) {
   EXPECT_THAT([] { platform::ExpandFileName("SetInfo.Ini"); },
               testing::ThrowsMessage<common::Exception>(failure));
   EXPECT_EQ(platform::ExpandFileName("/etc/x"), "/etc/x");
+  EXPECT_EQ(platform::FileInCurrentDir("SetInfo.Ini"), "SetInfo.Ini");
+}
+
+TEST(CurrentDir, FolderGbkCannotNameIsAClearFailure) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "K\xC3\xB6ln");
+  CurrentDirectory inDir(dir.path() / "K\xC3\xB6ln");
+  const std::string failure = "Cannot name the current directory \"" + dir.path().string() +
+                              "/K?ln\": name not representable in GBK";
+  EXPECT_THAT([] { platform::GetCurrentDir(); },
+              testing::ThrowsMessage<common::Exception>(failure));
+  EXPECT_THAT([] { platform::ExpandFileName("SetInfo.Ini"); },
+              testing::ThrowsMessage<common::Exception>(failure));
+  EXPECT_EQ(platform::FileInCurrentDir("SetInfo.Ini"), "SetInfo.Ini");
 }
 
 }  // namespace
