@@ -35,7 +35,11 @@ Summary summarise(const std::vector<ImageResult>& images) {
     if (image.ms) (image.cold ? cold : times).push_back(*image.ms);
     if (image.plateFree()) {
       ++s.plateFree;
-      (image.answered() ? s.falseAnswers : s.clean) += 1;
+      // A call that crashed or timed out gave no text, but is not clean.
+      if (image.answered())
+        ++s.falseAnswers;
+      else if (!image.crashed && !image.timedOut)
+        ++s.clean;
     }
     if (!image.scored()) continue;
     ++s.scored;

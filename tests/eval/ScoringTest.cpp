@@ -108,5 +108,21 @@ TEST(Summary, KeepsTheFirstCallApartAndCountsScoredImagesOnly) {
   EXPECT_EQ(s.p95Ms, 3);
 }
 
+TEST(Summary, PlateFreePictureIsCleanOnlyWhenTheCallReturnedNoText) {
+  auto plateFree = [](const char* text, bool crashed, bool timedOut) {
+    ImageResult r;
+    r.truth = {{"", std::nullopt}};
+    r.text = text;
+    r.crashed = crashed;
+    r.timedOut = timedOut;
+    return r;
+  };
+  Summary s = summarise({plateFree("", false, false), plateFree("x", false, false),
+                         plateFree("", true, false), plateFree("", false, true)});
+  EXPECT_EQ(s.plateFree, 4);
+  EXPECT_EQ(s.falseAnswers, 1);
+  EXPECT_EQ(s.clean, 1);
+}
+
 }  // namespace
 }  // namespace eval
