@@ -79,9 +79,11 @@ std::optional<std::string> resultProblem(const GuardedResult& result) {
     return "the result is not GBK: byte " + hexByte(static_cast<unsigned char>(text[*at])) +
            " at offset " + std::to_string(*at);
   const std::string plate = trimmed(text);
-  if (!plate.empty() && gbk::characterLength(plate, 0) != 2)
+  // The window shows the first two bytes after the rest: the province, or
+  // the WJ of an armed police plate.
+  if (!plate.empty() && gbk::characterLength(plate, 0) != 2 && !plate.starts_with("WJ"))
     return "the result \"" + gbk::toUtf8(plate) +
-           "\" does not begin with a two-byte GBK character";
+           "\" does not begin with a two-byte GBK character (nor WJ)";
   return std::nullopt;
 }
 

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"PlateAmongBlanks", " \r\n" + kPlate + "\t ", 0, ""},
         TextCase{"OnlyBlanks", "  \r\n", 0, ""},
         TextCase{"AsciiStart", "AB12345", 0, "does not begin with a two-byte"},
+        TextCase{"ProvinceLast", "B12345\xd4\xc1", 0, "does not begin with a two-byte"},
+        TextCase{"ArmedPolice", "WJ\xd4\xc1" "12345", 0, ""},
         TextCase{"LoneLeadByte", kPlate + "\xd4", 0, "not GBK: byte 0xD4 at offset 8"},
         TextCase{"ByteFF", "\xff" "B12345", 0, "not GBK: byte 0xFF at offset 0"},
         TextCase{"NoNul", std::string(500, 'A'), 0, "no NUL within its 500 bytes"},
