@@ -82,8 +82,10 @@ int writePart(const fs::path& folder, const fs::path& out, dataset::Part part) {
     const std::string file = line.substr(0, line.find('\t'));
     if (!header && (file.empty() || dataset::partOf(file) != part)) continue;
     rows << line << '\n';
-    if (!header && linked.insert(file).second)
+    if (!header && linked.insert(file).second) {
+      fs::create_directories((out / file).parent_path());  // a name such as x/a.jpg
       fs::create_symlink(fs::absolute(folder / file), out / file);
+    }
   }
   if (!rows.flush()) throw std::runtime_error((out / "labels.tsv").string() + ": cannot write");
   return static_cast<int>(linked.size());

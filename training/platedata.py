@@ -33,6 +33,7 @@ class Plate:
 @dataclass
 class Picture:
     path: str
+    name: str  # as labels.tsv gives it: the split hashes it
     plates: list = field(default_factory=list)
 
     @property
@@ -103,16 +104,16 @@ def read_folder(folder):
                 left, top, right, bottom = (float(v) for v in row[3:7])
                 rotation = float(row[7]) if len(row) > 7 and row[7] else 0.0
                 corners = box_corners(left, top, right, bottom, rotation)
-            picture = pictures.setdefault(name, Picture(os.path.join(folder, name)))
+            picture = pictures.setdefault(name, Picture(os.path.join(folder, name), name))
             picture.plates.append(Plate(text, colour, corners))
     return [pictures[n] for n in sorted(pictures)]
 
 
 def split(pictures):
-    """The pictures of each part, by their file names."""
+    """The pictures of each part, by their names as labels.tsv gives them."""
     parts = {p: [] for p in PARTS}
     for picture in pictures:
-        parts[part_of(os.path.basename(picture.path))].append(picture)
+        parts[part_of(picture.name)].append(picture)
     return parts
 
 

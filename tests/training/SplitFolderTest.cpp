@@ -1,6 +1,7 @@
 // plate-split's plate-free copies: two pictures that would share a copy's
 // name are refused before anything is written, a picture whose plates are
-// not all known is left out, and an option it does not know is refused.
+// not all known is left out. Its links: a name in a subfolder is linked in
+// that subfolder. An option it does not know is refused.
 #include "dataset/FolderPart.h"
 #include "tests/support/TempDir.h"
 
@@ -97,6 +98,17 @@ TEST_F(SplitFolder, APictureWithASkippedRowIsLeftOut) {
       std::string::npos)
       << run.err;
   EXPECT_FALSE(fs::exists(out / ("covered-" + stem + "-b.jpg")));
+}
+
+TEST_F(SplitFolder, ANameInASubfolderIsLinkedInThatSubfolder) {
+  fs::create_directory(folder / "x");
+  fs::copy_file(folder / (stem + ".jpg"), folder / "x" / "a.jpg");
+  label("x/a.jpg\t京A88731\tblue\n");
+  const ToolRun run = split(dir, "--folder '" + folder.string() + "' --out '" + out.string() +
+                                 "' --part " + partOf("x/a.jpg"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(out / "x" / "a.jpg"));
+  EXPECT_TRUE(fs::is_regular_file(out / "x" / "a.jpg"));
 }
 
 TEST_F(SplitFolder, AnOptionItDoesNotKnowIsRefused) {
