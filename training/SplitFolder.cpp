@@ -71,21 +71,49 @@ int writeCovered(const fs::path& folder, const fs::path& out, dataset::Part part
   return written;
 }
 
+// False for a name that would link outside --out: absolute, or with "..".
+bool isInsideFolder(const fs::path& name) {
+  if (name.is_absolute()) return false;
+  for (const fs::path& part : name)
+    if (part == "..") return false;
+  return true;
+}
+
+// A row naming a file outside the folder is skipped with a warning naming
+// its line; a file that is not there is left out, rows and all, with a
+// warning naming it.
 int writePart(const fs::path& folder, const fs::path& out, dataset::Part part) {
-  std::ifstream labels(folder / "labels.tsv", std::ios::binary);
-  if (!labels) throw std::runtime_error((folder / "labels.tsv").string() + ": cannot open");
+  const fs::path labelsPath = folder / "labels.tsv";
+  std::ifstream labels(labelsPath, std::ios::binary);
+  if (!labels) throw std::runtime_error(labelsPath.string() + ": cannot open");
   training::makeNewFolder(out);
   std::ofstream rows(out / "labels.tsv", std::ios::binary);
-  std::set<std::string> linked;
+  std::set<std::string> linked, missing;
   std::string line;
-  for (bool header = true; std::getline(labels, line); header = false) {
+  for (int number = 1; std::getline(labels, line); ++number) {
     const std::string file = line.substr(0, line.find('\t'));
-    if (!header && (file.empty() || dataset::partOf(file) != part)) continue;
-    rows << line << '\n';
-    if (!header && linked.insert(file).second) {
-      fs::create_directories((out / file).parent_path());  // a name such as x/a.jpg
-      fs::create_symlink(fs::absolute(folder / file), out / file);
+    if (number == 1) {  // the header row
+      rows << line << '\n';
+      continue;
     }
+    if (file.empty() || dataset::partOf(file) != part || missing.count(file)) continue;
+    if (!isInsideFolder(file)) {
+      std::fprintf(stderr, "%s:%d: '%s' is not a name inside the folder; row skipped\n",
+                   labelsPath.c_str(), number, file.c_str());
+      continue;
+    }
+    if (!linked.count(file)) {
+      const fs::path source = folder / file;
+      if (!fs::exists(source)) {
+        std::fprintf(stderr, "%s: no such file; left out\n", source.c_str());
+        missing.insert(file);
+        continue;
+      }
+      fs::create_directories((out / file).parent_path());  // a name such as x/a.jpg
+      fs::create_symlink(fs::absolute(source), out / file);
+      linked.insert(file);
+    }
+    rows << line << '\n';
   }
   if (!rows.flush()) throw std::runtime_error((out / "labels.tsv").string() + ": cannot write");
   return static_cast<int>(linked.size());

@@ -1,7 +1,8 @@
 // plate-split's plate-free copies: two pictures that would share a copy's
 // name are refused before anything is written, a picture whose plates are
 // not all known is left out. Its links: a name in a subfolder is linked in
-// that subfolder. An option it does not know is refused.
+// that subfolder; a name outside the folder or a missing file is not linked.
+// An option it does not know is refused.
 #include "dataset/FolderPart.h"
 #include "tests/support/TempDir.h"
 
@@ -21,19 +22,25 @@ namespace fs = std::filesystem;
 
 struct ToolRun {
   int status = -1;
-  std::string err;
+  std::string printed, err;
 };
 
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 ToolRun split(const TempDir& dir, const std::string& options) {
-  const std::string err = (dir.path() / "err.txt").string();
-  const std::string command = "'" PLATE_SPLIT "' " + options + " > /dev/null 2> '" + err + "'";
+  const fs::path printed = dir.path() / "printed.txt", err = dir.path() / "err.txt";
+  const std::string command = "'" PLATE_SPLIT "' " + options + " > '" + printed.string() +
+                              "' 2> '" + err.string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(err);
-  std::stringstream text;
-  text << in.rdbuf();
-  run.err = text.str();
+  run.printed = readFile(printed);
+  run.err = readFile(err);
   return run;
 }
 
@@ -109,6 +116,34 @@ TEST_F(SplitFolder, ANameInASubfolderIsLinkedInThatSubfolder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(out / "x" / "a.jpg"));
   EXPECT_TRUE(fs::is_regular_file(out / "x" / "a.jpg"));
+}
+
+TEST_F(SplitFolder, ANameOutsideTheFolderOrAMissingFileIsNeitherLinkedNorCounted) {
+  std::ofstream(dir.path() / "x.jpg") << "outside";
+  const fs::path deeperOut = dir.path() / "made" / "out";  // ../x.jpg would link to made/x.jpg
+  const std::string labelsTsv = (folder / "labels.tsv").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir.path() / "x.jpg").string(),
+       labelsTsv + ":2: '" + (dir.path() / "x.jpg").string() +
+           "' is not a name inside the folder; row skipped"},
+      {"../x.jpg", labelsTsv + ":2: '../x.jpg' is not a name inside the folder; row skipped"},
+      {"gone.jpg", (folder / "gone.jpg").string() + ": no such file; left out"},
+  };
+  for (const auto& [name, warning] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(dir.path() / "made");
+    label(name + "\t京A88731\tblue\n" + name + "\t京A88732\tblue\n");
+    const ToolRun run = split(dir, "--folder '" + folder.string() + "' --out '" +
+                                       deeperOut.string() + "' --part " + partOf(name));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    EXPECT_NE(run.printed.find(": 0 pictures"), std::string::npos) << run.printed;
+    EXPECT_EQ(readFile(deeperOut / "labels.tsv"),
+              "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n");
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "x.jpg"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "made" / "x.jpg")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(deeperOut / "gone.jpg")));
+  }
 }
 
 TEST_F(SplitFolder, AnOptionItDoesNotKnowIsRefused) {
