@@ -2,13 +2,14 @@
 its four corners (top-left, top-right, bottom-right, bottom-left) in picture
 pixels where the picture is a scene, and the fixed split of every folder into
 train, validation and test parts by a hash of the file name."""
-import csv
 import math
 import os
 from dataclasses import dataclass, field
 
 import cv2
 import numpy as np
+
+import labels_file
 
 PARTS = ("train", "validation", "test")
 
@@ -87,25 +88,20 @@ def order_corners(c):
 
 
 def read_folder(folder):
-    """Every picture of a folder's labels.tsv, with its plates."""
+    """Every picture of a folder's labels.tsv with its plates, read as the C++
+    tools read it (labels_file.py); a picture labelled as showing no plate is
+    left out."""
     pictures = {}
-    with open(os.path.join(folder, "labels.tsv"), encoding="utf-8", newline="") as f:
-        rows = csv.reader(f, delimiter="\t")
-        next(rows)
-        for row in rows:
-            if len(row) < 2 or not row[1]:
-                continue
-            name, text = row[0], row[1]
-            colour = row[2] if len(row) > 2 else ""
-            corners = None
-            if name.count("-") >= 6 and "&" in name:
-                corners = ccpd_corners(name)
-            elif len(row) >= 7 and row[3]:
-                left, top, right, bottom = (float(v) for v in row[3:7])
-                rotation = float(row[7]) if len(row) > 7 and row[7] else 0.0
-                corners = box_corners(left, top, right, bottom, rotation)
-            picture = pictures.setdefault(name, Picture(os.path.join(folder, name), name))
-            picture.plates.append(Plate(text, colour, corners))
+    for row in labels_file.read_labels(os.path.join(folder, "labels.tsv")):
+        if not row.text:
+            continue
+        corners = None
+        if row.name.count("-") >= 6 and "&" in row.name:
+            corners = ccpd_corners(row.name)
+        elif row.rect:
+            corners = box_corners(*row.rect, row.rotation)
+        picture = pictures.setdefault(row.name, Picture(os.path.join(folder, row.name), row.name))
+        picture.plates.append(Plate(row.text, row.colour, corners))
     return [pictures[n] for n in sorted(pictures)]
 
 
