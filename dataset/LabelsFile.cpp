@@ -93,9 +93,15 @@ Labels readLabels(const std::string& diskPath) {
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number == 1 || line.empty()) continue;  // the header row
+    const std::vector<std::string> fields = splitTabs(line);
     std::string file;
     Plate plate;
-    std::string reason = parseRow(splitTabs(line), file, plate);
+    std::string reason = parseRow(fields, file, plate);
+    if (reason.empty()) {
+      const auto [named, added] = labels.utf8Names.emplace(file, fields[0]);
+      if (!added && named->second != fields[0])
+        reason = "the name is the same in GBK as an earlier row's other name";
+    }
     if (!reason.empty()) {
       labels.warnings.push_back(shown + ":" + std::to_string(number) + ": " +
                                 gbk::fromUtf8(reason) + "; row skipped");

@@ -22,6 +22,9 @@ struct Plate {
 
 struct Labels {
   std::map<std::string, std::vector<Plate>> byFile;  // GBK file name
+  // Each GBK file name's UTF-8 name, as labels.tsv gives it: a character
+  // that GBK cannot hold (an emoji) is '?' in the GBK name.
+  std::map<std::string, std::string> utf8Names;
   std::vector<std::string> files;                    // in the order of their first row
   std::vector<std::string> warnings;                 // GBK, one per bad row
   std::set<std::string> withSkippedRows;             // GBK names of files a bad row names
@@ -29,7 +32,8 @@ struct Labels {
 
 // A UTF-8 TSV with a header row, then file, plate, colour, left, top, right,
 // bottom, rotation. An empty plate says the picture shows none. A malformed
-// row is skipped with a warning naming its line.
+// row is skipped with a warning naming its line, as is a row whose name is
+// the same in GBK as another row's different name.
 // A rectangle gives the plate's centre and its size along the plate; with a
 // rotation, Plate::rect is that rectangle turned about its centre, as it lies
 // in the picture.

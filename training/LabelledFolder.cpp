@@ -20,7 +20,7 @@ std::vector<LabelledPhoto> readLabelledFolder(const std::string& folder) {
     std::fprintf(stderr, "%s\n", gbk::toUtf8(warning).c_str());
   std::vector<LabelledPhoto> photos;
   for (const std::string& file : labels.files) {
-    LabelledPhoto photo{gbk::toUtf8(file), {}, labels.withSkippedRows.count(file) > 0};
+    LabelledPhoto photo{labels.utf8Names.at(file), {}, labels.withSkippedRows.count(file) > 0};
     for (const dataset::Plate& plate : labels.byFile.at(file)) {
       PlateLabel label{gbk::toUtf8(plate.text), plate.colour, {}};
       if (plate.rect) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "common/gbk/Gbk.h"
 #include "dataset/LabelsFile.h"
@@ -29,22 +30,28 @@ TEST(PlateFromFileName, TakesThePlateFromTheName) {
   }
 }
 
-TEST(LabelsFile, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
+// The labels of a labels file holding text.
+Labels readLabelsOf(const std::string& text) {
   char path[] = "/tmp/eval-labels-XXXXXX";
   int fd = ::mkstemp(path);
   ::close(fd);
-  std::ofstream(path) << "file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\r\n"
-                         "a.jpg\t京A11111\tblue\t1\t2\t30\t40\t0\r\n"
-                         "a.jpg\t京A22222\tblue\t50\t2\t90\t40\t-1\r\n"
-                         "b.jpg\n"
-                         "c.jpg\t沪B33333\tyellow\t1\t2\t3\n"
-                         "d.jpg\t沪B44444\tyellow\t9\t2\t3\t40\t0\n"
-                         "\n"
-                         "e.jpg\t沪B55555\n"
-                         "f.jpg\t沪B66666\tblue\t100\t50\t120\t110\t-90\n"
-                         "g.jpg\t沪B77777\tblue\t1\t2\t30\t40\tten\n";
+  std::ofstream(path) << text;
   Labels labels = readLabels(path);
   ::unlink(path);
+  return labels;
+}
+
+TEST(LabelsFile, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
+  Labels labels = readLabelsOf("file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\r\n"
+                               "a.jpg\t京A11111\tblue\t1\t2\t30\t40\t0\r\n"
+                               "a.jpg\t京A22222\tblue\t50\t2\t90\t40\t-1\r\n"
+                               "b.jpg\n"
+                               "c.jpg\t沪B33333\tyellow\t1\t2\t3\n"
+                               "d.jpg\t沪B44444\tyellow\t9\t2\t3\t40\t0\n"
+                               "\n"
+                               "e.jpg\t沪B55555\n"
+                               "f.jpg\t沪B66666\tblue\t100\t50\t120\t110\t-90\n"
+                               "g.jpg\t沪B77777\tblue\t1\t2\t30\t40\tten\n");
 
   ASSERT_EQ(labels.byFile.size(), 3u);
   const auto& a = labels.byFile.at("a.jpg");
@@ -64,6 +71,22 @@ TEST(LabelsFile, ReadsLabelsAndSkipsMalformedRowsByLineNumber) {
   EXPECT_NE(labels.warnings[1].find(":5: the rectangle needs"), std::string::npos);
   EXPECT_NE(labels.warnings[2].find(":6: the rectangle is empty"), std::string::npos);
   EXPECT_NE(labels.warnings[3].find(":10: the rotation 'ten' is not a whole number"),
+            std::string::npos);
+}
+
+TEST(LabelsFile, KeepsEachNameAsGivenAndSkipsAnotherOfTheSameGbkName) {
+  Labels labels = readLabelsOf("file\tplate\n"
+                               "car-😀1.jpg\t京A11111\n"
+                               "car-🚗1.jpg\t京A22222\n"
+                               "京A33333.jpg\t京A33333\n");
+
+  const std::map<std::string, std::string> names{{"car-?1.jpg", "car-😀1.jpg"},
+                                                 {g("京A33333.jpg"), "京A33333.jpg"}};
+  EXPECT_EQ(labels.utf8Names, names);
+  ASSERT_EQ(labels.byFile.at("car-?1.jpg").size(), 1u);
+  EXPECT_EQ(labels.byFile.at("car-?1.jpg")[0].text, g("京A11111"));
+  ASSERT_EQ(labels.warnings.size(), 1u);
+  EXPECT_NE(labels.warnings[0].find(":3: the name is the same in GBK as an earlier row's"),
             std::string::npos);
 }
 

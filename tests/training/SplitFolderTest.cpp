@@ -1,8 +1,9 @@
 // plate-split's plate-free copies: two pictures that would share a copy's
 // name are refused before anything is written, a picture whose plates are
-// not all known is left out. Its links: a name in a subfolder is linked in
-// that subfolder; a name outside the folder or a missing file is not linked.
-// An option it does not know is refused.
+// not all known is left out, a name GBK cannot hold is copied as any other.
+// Its links: a name in a subfolder is linked in that subfolder; a name
+// outside the folder or a missing file is not linked. An option it does not
+// know is refused.
 #include "dataset/FolderPart.h"
 #include "tests/support/TempDir.h"
 
@@ -144,6 +145,16 @@ TEST_F(SplitFolder, ANameOutsideTheFolderOrAMissingFileIsNeitherLinkedNorCounted
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "made" / "x.jpg")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(deeperOut / "gone.jpg")));
   }
+}
+
+TEST_F(SplitFolder, APictureWhoseNameGbkCannotHoldIsCoveredInItsPart) {
+  const std::string name = "car-😀1.jpg";
+  fs::copy_file(folder / (stem + ".jpg"), folder / name);
+  label(name + "\t京A88731\tblue\t150\t200\t250\t230\t0\n");
+  const ToolRun run = split(dir, "--folder '" + folder.string() + "' --out '" + out.string() +
+                                 "' --part " + partOf(name) + " --cover");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(out / "covered-car-😀1.jpg")) << run.err;
 }
 
 TEST_F(SplitFolder, AnOptionItDoesNotKnowIsRefused) {
