@@ -24,11 +24,17 @@ void write(const std::string& path, const cv::Mat& picture, std::vector<int> opt
   if (!cv::imwrite(path, picture, options)) throw std::runtime_error(path + ": cannot write");
 }
 
+// Throws naming the file when a list could not be opened or written.
+void finish(std::ofstream& list, const std::string& path) {
+  if (!list.flush()) throw std::runtime_error(path + ": cannot write");
+}
+
 // A scene of each kind, cut to the plate and as much again around it, so
 // that each picture is a few kilobytes.
 void writeKinds(training::PlateRenderer& renderer, const std::string& folder,
                 std::mt19937& random) {
-  std::ofstream list(folder + "/kinds.txt");
+  const std::string listPath = folder + "/kinds.txt";
+  std::ofstream list(listPath);
   for (dataset::PlateKind kind : dataset::allPlateKinds()) {
     const std::string text = dataset::randomPlateText(kind, random);
     const auto scene = renderer.renderScene(kind, text, 0.3, random);
@@ -42,6 +48,7 @@ void writeKinds(training::PlateRenderer& renderer, const std::string& folder,
          << '\t' << p.y - around.y << '\t' << p.br().x - around.x << '\t'
          << p.br().y - around.y << '\n';
   }
+  finish(list, listPath);
 }
 
 void writeFaces(training::PlateRenderer& renderer, const std::string& folder,
@@ -70,21 +77,23 @@ int main(int argc, char** argv) {
   try {
     training::PlateRenderer renderer;
     std::mt19937 random(20261215);
-    std::ofstream list(folder + "/samples.txt");
+    const std::string listPath = folder + "/samples.txt";
+    std::ofstream list(listPath);
     int index = 0;
     for (const Sample& sample : samples) {
       const auto scene = renderer.renderScene(sample.text, sample.colour, 0.4, random);
       const std::string name = "plate-" + std::to_string(++index) + ".jpg";
-      cv::imwrite(folder + "/" + name, scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85});
+      write(folder + "/" + name, scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85});
       list << name << '\t' << sample.text << '\t' << scene.plateBounds.x << '\t'
            << scene.plateBounds.y << '\t' << scene.plateBounds.br().x << '\t'
            << scene.plateBounds.br().y << '\n';
     }
+    finish(list, listPath);
     auto scene = renderer.renderScene("粤B67890", training::PlateColour::Blue, 0.4, random);
     training::coverPlate(scene.bgr, scene.plateBounds);
     cv::putText(scene.bgr, "2026-12-16 08:30:15", cv::Point(12, 30), cv::FONT_HERSHEY_SIMPLEX,
                 0.8, cv::Scalar::all(235), 2, cv::LINE_AA);
-    cv::imwrite(folder + "/no-plate.jpg", scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85});
+    write(folder + "/no-plate.jpg", scene.bgr, {cv::IMWRITE_JPEG_QUALITY, 85});
     writeKinds(renderer, folder, random);
     if (argc == 4) writeFaces(renderer, argv[3], random);
     return 0;

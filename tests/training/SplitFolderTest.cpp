@@ -6,43 +6,21 @@
 // know is refused.
 #include "dataset/FolderPart.h"
 #include "tests/support/TempDir.h"
+#include "tests/training/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string printed, err;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 ToolRun split(const TempDir& dir, const std::string& options) {
-  const fs::path printed = dir.path() / "printed.txt", err = dir.path() / "err.txt";
-  const std::string command = "'" PLATE_SPLIT "' " + options + " > '" + printed.string() +
-                              "' 2> '" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  ToolRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.printed = readFile(printed);
-  run.err = readFile(err);
-  return run;
+  return runTool(dir, "'" PLATE_SPLIT "' " + options);
 }
 
 // A stem whose .jpg and .png fall into one part.
