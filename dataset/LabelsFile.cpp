@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 
@@ -31,6 +32,34 @@ std::optional<int> parseInt(const std::string& text) {
   return value;
 }
 
+// No picture is larger: the engine's rectangle cells hold 0 to 65535. Within
+// it, sums and differences of coordinates fit an int.
+constexpr int kFarthestCoordinate = 65535;
+
+// Blanks and control bytes at either end, as the engine's text is trimmed
+// before the two are compared.
+std::string withoutBlanks(const std::string& field) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  size_t begin = 0, end = field.size();
+  while (begin < end && blank(field[begin])) ++begin;
+  while (end > begin && blank(field[end - 1])) --end;
+  return field.substr(begin, end - begin);
+}
+
+// The lines of a text whose lines end in LF, CR LF or CR alone.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
 // The labelled rectangle gives the plate's centre and its size along the
 // plate, which lies turned by the labelled rotation: the plate's extent in
 // the picture is the bounding box of that rectangle turned about its centre.
@@ -51,10 +80,10 @@ std::string parseRow(const std::vector<std::string>& fields, std::string& file, 
   if (fields[0].empty()) return "the file name is empty";
   if (!gbk::isValidUtf8(fields[0]) || !gbk::isValidUtf8(fields[1])) return "not UTF-8";
   file = gbk::fromUtf8(fields[0]);
-  plate.text = gbk::fromUtf8(fields[1]);
+  plate.text = gbk::fromUtf8(withoutBlanks(fields[1]));
   if (fields.size() > 2) {
     if (!gbk::isValidUtf8(fields[2])) return "not UTF-8";
-    plate.colour = fields[2];
+    plate.colour = withoutBlanks(fields[2]);
   }
   bool anyCorner = false;
   for (size_t i = 3; i < 7 && i < fields.size(); ++i) anyCorner |= !fields[i].empty();
@@ -64,6 +93,8 @@ std::string parseRow(const std::vector<std::string>& fields, std::string& file, 
   for (size_t i = 0; i < 4; ++i) {
     corners[i] = parseInt(fields[3 + i]);
     if (!corners[i]) return "'" + fields[3 + i] + "' is not a whole number";
+    if (*corners[i] < -kFarthestCoordinate || *corners[i] > kFarthestCoordinate)
+      return "'" + fields[3 + i] + "' lies outside any picture";
   }
   plate.rect = Rect{*corners[0], *corners[1], *corners[2], *corners[3]};
   if (plate.rect->right <= plate.rect->left || plate.rect->bottom <= plate.rect->top)
@@ -78,7 +109,7 @@ std::string parseRow(const std::vector<std::string>& fields, std::string& file, 
 
 }  // namespace
 
-Labels readLabels(const std::string& diskPath) {
+std::string readLabelsFile(const std::string& diskPath) {
   std::string shown = gbk::fromDiskName(diskPath);
   // A folder opens, and fails only at the first read.
   std::error_code error;
@@ -88,12 +119,19 @@ Labels readLabels(const std::string& diskPath) {
   if (!in)
     throw common::Exception("cannot read the labels file " + shown + ": " +
                             std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad())
+    throw common::Exception("cannot read the labels file " + shown + ": " +
+                            std::strerror(errno));
+  return bytes;
+}
+
+Labels parseLabels(std::string_view bytes, const std::string& shownName) {
   Labels labels;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (number == 1 || line.empty()) continue;  // the header row
-    const std::vector<std::string> fields = splitTabs(line);
+  const std::vector<std::string_view> lines = linesOf(bytes);
+  for (size_t index = 1; index < lines.size(); ++index) {  // after the header row
+    if (lines[index].empty()) continue;
+    const std::vector<std::string> fields = splitTabs(std::string(lines[index]));
     std::string file;
     Plate plate;
     std::string reason = parseRow(fields, file, plate);
@@ -103,7 +141,7 @@ Labels readLabels(const std::string& diskPath) {
         reason = "the name is the same in GBK as an earlier row's other name";
     }
     if (!reason.empty()) {
-      labels.warnings.push_back(shown + ":" + std::to_string(number) + ": " +
+      labels.warnings.push_back(shownName + ":" + std::to_string(index + 1) + ": " +
                                 gbk::fromUtf8(reason) + "; row skipped");
       if (!file.empty()) labels.withSkippedRows.insert(file);
       continue;
@@ -113,6 +151,10 @@ Labels readLabels(const std::string& diskPath) {
     plates.push_back(plate);
   }
   return labels;
+}
+
+Labels readLabels(const std::string& diskPath) {
+  return parseLabels(readLabelsFile(diskPath), gbk::fromDiskName(diskPath));
 }
 
 }  // namespace dataset

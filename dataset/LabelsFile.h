@@ -6,6 +6,7 @@
 #include <set>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dataset {
@@ -31,13 +32,23 @@ struct Labels {
 };
 
 // A UTF-8 TSV with a header row, then file, plate, colour, left, top, right,
-// bottom, rotation. An empty plate says the picture shows none. A malformed
-// row is skipped with a warning naming its line, as is a row whose name is
-// the same in GBK as another row's different name.
+// bottom, rotation; lines end in LF, CR LF or CR. An empty plate says the
+// picture shows none; blanks around the plate and the colour are dropped. A
+// malformed row (a coordinate beyond 65535 either way among them) is skipped
+// with a warning naming its line, as is a row whose name is the same in GBK
+// as another row's different name.
 // A rectangle gives the plate's centre and its size along the plate; with a
 // rotation, Plate::rect is that rectangle turned about its centre, as it lies
 // in the picture.
 // Throws common::Exception when the file cannot be read.
 Labels readLabels(const std::string& diskPath);
+
+// The bytes of a labels file, from a pipe too. Throws common::Exception
+// naming the file when it cannot be read.
+std::string readLabelsFile(const std::string& diskPath);
+
+// The labels in a labels file's bytes; shownName (GBK) names the file in
+// warnings.
+Labels parseLabels(std::string_view bytes, const std::string& shownName);
 
 }  // namespace dataset

@@ -1,13 +1,15 @@
 """The rows of a labels.tsv, read by the rules of dataset/LabelsFile.cpp, so
 that the trainers use the rows the C++ tools use: a header row, then file,
 plate, colour, left, top, right, bottom, rotation; a malformed row is skipped
-with a warning naming its line, in the C++ reader's words."""
+with a warning naming its line, in the C++ reader's words; lines end in LF, CR LF or CR alone."""
 import re
 import sys
 from dataclasses import dataclass
 
 WHOLE_NUMBER = re.compile(rb"-?[0-9]+")
 INT_RANGE = range(-2**31, 2**31)  # the C++ reader's int
+FARTHEST_COORDINATE = 65535  # no picture is larger
+BLANKS = bytes(range(33))  # trimmed from the plate and the colour
 
 
 @dataclass
@@ -36,8 +38,8 @@ def parse_row(fields):
     if not fields[0]:
         return "the file name is empty"
     try:
-        name, text = fields[0].decode("utf-8"), fields[1].decode("utf-8")
-        colour = fields[2].decode("utf-8") if len(fields) > 2 else ""
+        name, text = fields[0].decode("utf-8"), fields[1].strip(BLANKS).decode("utf-8")
+        colour = fields[2].strip(BLANKS).decode("utf-8") if len(fields) > 2 else ""
     except UnicodeDecodeError:
         return "not UTF-8"
     if not any(fields[3:7]):
@@ -48,6 +50,8 @@ def parse_row(fields):
     for field, value in zip(fields[3:7], rect):
         if value is None:
             return f"'{shown(field)}' is not a whole number"
+        if abs(value) > FARTHEST_COORDINATE:
+            return f"'{shown(field)}' lies outside any picture"
     left, top, right, bottom = rect
     if right <= left or bottom <= top:
         return "the rectangle is empty (right <= left or bottom <= top)"
@@ -68,8 +72,7 @@ def read_labels(path):
     except OSError as e:
         raise RuntimeError(f"cannot read the labels file {path}: {e.strerror}") from e
     rows = []
-    for number, line in enumerate(data.split(b"\n"), 1):
-        line = line.removesuffix(b"\r")
+    for number, line in enumerate(data.splitlines(), 1):
         if number == 1 or not line:  # the header row
             continue
         row = parse_row(line.split(b"\t"))

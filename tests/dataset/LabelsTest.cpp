@@ -90,5 +90,36 @@ TEST(LabelsFile, KeepsEachNameAsGivenAndSkipsAnotherOfTheSameGbkName) {
             std::string::npos);
 }
 
+// Lines may end in CR alone (old Mac editors), and the plate is compared
+// with the engine's trimmed text, so blanks around it are dropped.
+TEST(LabelsFile, TakesEveryLineEndAndDropsBlanksAroundThePlate) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    const std::string e = end;
+    Labels labels = readLabelsOf("file\tplate\tcolour" + e + "a.jpg\t 京A11111 \tblue\t" + e +
+                                 "b.jpg\t京A22222\r" + e + e + "c.jpg\t\t" + e);
+    SCOPED_TRACE(testing::PrintToString(e));
+    ASSERT_EQ(labels.files, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(labels.byFile.at("a.jpg")[0].text, g("京A11111"));
+    EXPECT_EQ(labels.byFile.at("a.jpg")[0].colour, "blue");
+    EXPECT_EQ(labels.byFile.at("b.jpg")[0].text, g("京A22222"));
+    EXPECT_EQ(labels.byFile.at("c.jpg")[0].text, "");
+    EXPECT_TRUE(labels.warnings.empty());
+  }
+}
+
+// Coordinates far outside any picture would overflow the rectangle's
+// arithmetic; they are refused, not wrapped round.
+TEST(LabelsFile, SkipsACoordinateOutsideAnyPicture) {
+  Labels labels = readLabelsOf("file\tplate\tcolour\tleft\ttop\tright\tbottom\trotation\n"
+                               "a.jpg\t京A1\t\t-2147483648\t0\t2147483647\t10\t0\n"
+                               "b.jpg\t京A2\t\t0\t0\t65536\t10\t30\n"
+                               "c.jpg\t京A3\t\t-65535\t0\t65535\t10\t0\n");
+  ASSERT_EQ(labels.files, std::vector<std::string>{"c.jpg"});
+  ASSERT_EQ(labels.warnings.size(), 2u);
+  EXPECT_NE(labels.warnings[0].find(":2: '-2147483648' lies outside any picture"),
+            std::string::npos);
+  EXPECT_NE(labels.warnings[1].find(":3: '65536' lies outside any picture"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace dataset

@@ -61,6 +61,7 @@ ROWS = [
     (b"t.jpg\t\xe6\xb2\xaaB55556\tblue\t\t\t\t\t7", True),  # a crop: no rectangle to turn
     (b"s.jpg\t\xe6\xb2\xaaB55557\tblue\t1\t2\t30\t40\t0\r", True),
     (b"r.jpg\t\tblue", True),                            # shows no plate
+    (b"u.jpg\t \xe6\xb2\xaaC5 \t blue", True),             # blanks around the plate
     (b"", True),                                           # a blank line
     (b"b.jpg", False),
     (b"\t\xe6\xb2\xaaB1", False),
@@ -74,6 +75,7 @@ ROWS = [
     (b"l.jpg\t\xe6\xb2\xaaB9\tblue\t1\tx\t30\t40", False),
     (b"m.jpg\t\xe6\xb2\xaaC1\tblue\t\t2\t30\t40", False),
     (b"n.jpg\t\xe6\xb2\xaaC2\tblue\t1\t2\t30\t4000000000", False),
+    (b"v.jpg\t\xe6\xb2\xaaC6\tblue\t-65536\t2\t30\t40", False),  # outside any picture
     (b"o\xff.jpg\t\xe6\xb2\xaaC3", False),
     (b"p.jpg\t\xe6\xb2\xaaC4\tbl\xffue", False),
 ]
@@ -101,7 +103,15 @@ class ReadFolder(unittest.TestCase):
         self.assertEqual([n for n, _ in skipped],
                          [line for line, (_, kept) in enumerate(ROWS, 2) if not kept])
         self.assertEqual([(p.name, len(p.plates)) for p in pictures],
-                         [("a.jpg", 2), ("e.jpg", 1), ("s.jpg", 1), ("t.jpg", 1)])
+                         [("a.jpg", 2), ("e.jpg", 1), ("s.jpg", 1), ("t.jpg", 1), ("u.jpg", 1)])
+        self.assertEqual((pictures[4].plates[0].text, pictures[4].plates[0].colour),
+                         ("\u6caaC5", "blue"))
+
+    def test_lines_may_end_in_cr_alone(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "labels.tsv"), "wb") as f:
+                f.write(b"file\tplate\ra.jpg\t\xe6\xb2\xaaB1\rb.jpg\t\xe6\xb2\xaaB2\r")
+            self.assertEqual([p.name for p in platedata.read_folder(folder)], ["a.jpg", "b.jpg"])
 
     def test_an_empty_labels_file_has_no_rows_and_an_unreadable_one_is_named(self):
         with tempfile.TemporaryDirectory() as top:
