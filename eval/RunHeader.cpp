@@ -1,12 +1,7 @@
 #include "eval/RunHeader.h"
 
 #include <QCryptographicHash>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include "common/Exception.h"
 #include "common/gbk/Gbk.h"
 
 namespace eval {
@@ -46,12 +41,7 @@ std::string differences(const RunHeader& a, const std::string& aWhere,
   return found;
 }
 
-std::string sha256OfFile(const std::string& diskPath) {
-  std::ifstream in(diskPath, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof())
-    throw common::Exception("cannot read " + gbk::fromDiskPath(diskPath) + ": " +
-                            std::strerror(errno));
+std::string sha256Of(std::string_view bytes) {
   QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return QCryptographicHash::hash(view, QCryptographicHash::Sha256).toHex().toStdString();
 }

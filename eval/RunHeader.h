@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eval/Options.h"
@@ -27,9 +28,8 @@ std::string differences(const RunHeader& a, const std::string& aWhere,
                                      const RunHeader& b, const std::string& bWhere,
                                      bool withPart);
 
-// The SHA-256 of a file's bytes, in hex; throws common::Exception naming
-// the file when it cannot be read.
-std::string sha256OfFile(const std::string& diskPath);
+// The SHA-256 of bytes, in hex.
+std::string sha256Of(std::string_view bytes);
 
 std::string partText(const std::optional<Shard>& part);  // "all" or "K/N"
 

@@ -45,6 +45,11 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void warn(const std::string& gbkText) {
   std::fprintf(stderr, "platebench-eval: %s\n", gbk::toUtf8(gbkText).c_str());
 }
@@ -115,8 +120,14 @@ int evaluate(const eval::Options& options) {
   std::optional<dataset::Labels> labels;
   std::optional<std::string> labelsSha256;
   if (options.labels || exists(labelsPath)) {
-    labels = dataset::readLabels(labelsPath);
-    labelsSha256 = eval::sha256OfFile(labelsPath);
+    // The folder's own file must be a regular one, so that a FIFO cannot
+    // hold the run; one named by --labels may be a pipe, read once.
+    if (!options.labels && !isRegularFile(labelsPath))
+      throw common::Exception("cannot read the labels file " + gbk::fromDiskName(labelsPath) +
+                              ": not a regular file");
+    const std::string bytes = dataset::readLabelsFile(labelsPath);
+    labels = dataset::parseLabels(bytes, gbk::fromDiskName(labelsPath));
+    labelsSha256 = eval::sha256Of(bytes);
   }
   std::vector<std::string> warnings = labels ? labels->warnings : std::vector<std::string>{};
   std::vector<eval::LabelledImage> images =

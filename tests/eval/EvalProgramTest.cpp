@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -323,6 +324,49 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("usage:") != std::string::npos, c.usage) << r.err;
   }
+}
+
+// The folder's own labels.tsv must be a regular file: a FIFO there held the
+// run for good. A pipe named by --labels is read once, and the journal's
+// hash is of what was read, as for the same labels in a file.
+TEST_F(EvalProgram, ReadsTheLabelsFileOnceAndTheFoldersOwnOnlyWhenRegular) {
+  write(folder() / "京A12345.jpg", "x");
+  const fs::path own = folder() / "labels.tsv";
+  ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
+  timeoutSeconds_ = 30;
+  ProgramRun refused = run({"--engine", SCRIPTED_ENGINE, folder().string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("cannot read the labels file " + own.string() +
+                             ": not a regular file"),
+            std::string::npos)
+      << refused.err;
+  fs::remove(own);
+
+  const std::string labels = "file\tplate\n京A12345.jpg\t京A11111\n";
+  auto labelsHashOfARunWith = [&](const fs::path& labelsPath) {
+    const fs::path journal = root_ / "journal.jsonl";
+    fs::remove(journal);
+    ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--labels", labelsPath.string(), "--journal",
+                        journal.string(), folder().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.report["engines"][0]["summary"]["exact"], 0);  // scored by the labels
+    std::ifstream in(journal);
+    std::string header;
+    std::getline(in, header);
+    return json::parse(header)["labels_sha256"];
+  };
+  write(root_ / "labels-file.tsv", labels);
+  const json fromFile = labelsHashOfARunWith(root_ / "labels-file.tsv");
+  const fs::path pipe = root_ / "labels-pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(pipe) << labels; });
+  const json fromPipe = labelsHashOfARunWith(pipe);
+  // Should the run not have opened the pipe, a reader lets the writer finish.
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(reader);
+  EXPECT_TRUE(fromFile.is_string());
+  EXPECT_EQ(fromPipe, fromFile);
 }
 
 TEST_F(EvalProgram, AReplyTheEngineSpoilsCostsThatImageOnly) {
