@@ -49,11 +49,16 @@ class Picture:
 
 
 def ccpd_corners(file_name):
-    """CCPD names carry the corners as x&y_x&y_x&y_x&y in their fourth field,
-    bottom-right first and clockwise."""
+    """CCPD names carry the corners as x&y_x&y_x&y_x&y in their fourth of
+    seven dash-separated fields, bottom-right first and clockwise. None for
+    a name that does not (cam-2024-01-02-gate-3-R&D.jpg)."""
     fields = file_name.split("-")
-    points = [tuple(float(v) for v in p.split("&")) for p in fields[3].split("_")]
-    br, bl, tl, tr = points
+    if len(fields) < 7:
+        return None
+    points = [p.split("&") for p in fields[3].split("_")]
+    if len(points) != 4 or any(len(p) != 2 or not all(v.isdigit() for v in p) for p in points):
+        return None
+    br, bl, tl, tr = ((float(x), float(y)) for x, y in points)
     return np.array([tl, tr, br, bl], np.float32)
 
 
@@ -95,10 +100,8 @@ def read_folder(folder):
     for row in labels_file.read_labels(os.path.join(folder, "labels.tsv")):
         if not row.text:
             continue
-        corners = None
-        if row.name.count("-") >= 6 and "&" in row.name:
-            corners = ccpd_corners(row.name)
-        elif row.rect:
+        corners = ccpd_corners(row.name)
+        if corners is None and row.rect:
             corners = box_corners(*row.rect, row.rotation)
         picture = pictures.setdefault(row.name, Picture(os.path.join(folder, row.name), row.name))
         picture.plates.append(Plate(row.text, row.colour, corners))

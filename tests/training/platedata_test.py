@@ -107,6 +107,21 @@ class ReadFolder(unittest.TestCase):
         self.assertEqual((pictures[4].plates[0].text, pictures[4].plates[0].colour),
                          ("\u6caaC5", "blue"))
 
+    def test_corners_come_from_a_ccpd_name_else_from_the_rectangle(self):
+        ccpd = "025-95_113-154&383_386&473-386&473_177&454_154&383_363&402-0_0_22-37-15.jpg"
+        cases = [  # name, corners (top-left, top-right, bottom-right, bottom-left)
+            (ccpd, [(154, 383), (363, 402), (386, 473), (177, 454)]),
+            ("025-95_113-154&383_386&473-386&473_177&454_154&383-0_0_22-37-15.jpg",
+             [(10, 20), (30, 20), (30, 40), (10, 40)]),  # three points: not CCPD's
+            ("cam-2024-01-02-gate-3-R&D.jpg", [(10, 20), (30, 20), (30, 40), (10, 40)]),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            write_folder(folder, [f"{name}\t\u4eacA11111\tblue\t10\t20\t30\t40\t0"
+                                  for name, _ in cases])
+            pictures = {p.name: p for p in platedata.read_folder(folder)}
+        for name, corners in cases:
+            np.testing.assert_allclose(pictures[name].plates[0].corners, corners, err_msg=name)
+
     def test_lines_may_end_in_cr_alone(self):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "labels.tsv"), "wb") as f:
