@@ -3,7 +3,7 @@
 # they need) into build/train/bin.
 build_tools() {
   local build="$top/build/train"
-  "$top/scripts/install-deps" run
+  "$top/scripts/install-deps" tools
   mkdir -p "$build"
   cmake -S "$top" -B "$build" -DBUILD_TESTING=OFF -DPLATEBENCH_TOOLS=ON > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; return 1; }
