@@ -190,6 +190,17 @@ std::string fromDiskName(std::string_view diskName) {
   return isValidUtf8(diskName) ? fromValidUtf8(diskName) : std::string(diskName);
 }
 
+bool holdsEveryCharacter(std::string_view diskPath) {
+  size_t start = 0;
+  while (true) {
+    size_t slash = diskPath.find('/', start);
+    std::string_view part = diskPath.substr(start, slash - start);
+    if (isValidUtf8(part) && toUtf8(fromValidUtf8(part)) != part) return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
 std::string fromDiskPath(std::string_view diskPath) {
   std::string gbkPath;
   size_t start = 0;

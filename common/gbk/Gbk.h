@@ -55,4 +55,8 @@ std::string toDiskPath(std::string_view gbkPath);
 // not, as for a UTF-8 name with a character GBK cannot hold.
 std::optional<std::string> gbkPathOf(std::string_view diskPath);
 
+// False when a component of diskPath is UTF-8 with a character GBK cannot
+// hold (one that fromDiskPath makes "?").
+bool holdsEveryCharacter(std::string_view diskPath);
+
 }  // namespace gbk

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include <sys/stat.h>
+
 namespace platform {
 namespace {
 
@@ -15,14 +17,17 @@ OpenDialogStandIn& standIn() {
 }
 
 // The chosen file's folder is used by its GBK path, which must lead back to
-// it; the file's own name need not.
+// it; the file's own name need not. A folder that is not there passes when
+// GBK holds its name: pointing the list box at it then fails quietly.
 void requireGbkFolder(const std::string& diskPath) {
   size_t slash = diskPath.rfind('/');
   if (slash == std::string::npos) return;
   std::string folder = slash == 0 ? "/" : diskPath.substr(0, slash);
-  if (!gbk::gbkPathOf(folder))
-    throw common::Exception("Cannot list the folder \"" + gbk::fromDiskPath(folder) +
-                            "\": name not representable in GBK");
+  if (gbk::gbkPathOf(folder)) return;
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 && gbk::holdsEveryCharacter(folder)) return;
+  throw common::Exception("Cannot list the folder \"" + gbk::fromDiskPath(folder) +
+                          "\": name not representable in GBK");
 }
 
 }  // namespace

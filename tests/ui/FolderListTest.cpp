@@ -254,6 +254,8 @@ TEST_P(BadFolder, GivesAnEmptyListWithoutAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, BadFolder, testing::Values(
     BadFolderCase{"missing", [](const TempDir& d) { return d.path() / "none" / "a.jpg"; }},
+    BadFolderCase{"missing_chinese",
+                  [](const TempDir& d) { return d.path() / "新建" / "a.jpg"; }},
     BadFolderCase{"a_file", [](const TempDir& d) { return d.write("f", "x") / "a.jpg"; }},
     BadFolderCase{"readable_not_enterable",
                   [](const TempDir& d) {

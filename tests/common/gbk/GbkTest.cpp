@@ -145,4 +145,12 @@ TEST(Gbk, GivesTheGbkPathOfADiskPathOnlyWhenItLeadsBack) {
   EXPECT_EQ(gbk::gbkPathOf("/"), "/");
 }
 
+TEST(DiskPaths, HoldsEveryCharacterUnlessAUtf8NameHasOneGbkLacks) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/a/新建/b.jpg", true},   {"/a/\xB4\xA8/b.jpg", true},  // UTF-8; legacy GBK bytes
+      {"/a/K\xC3\xB6ln", false}, {"/a/car😀/\xB4\xA8", false}, {"/", true},
+  };
+  for (auto [path, holds] : cases) EXPECT_EQ(gbk::holdsEveryCharacter(path), holds) << path;
+}
+
 }  // namespace
