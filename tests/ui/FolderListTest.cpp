@@ -197,6 +197,18 @@ TEST_F(FolderList, FolderThatGbkCannotNameIsReportedAndNotListed) {
   EXPECT_EQ(errors.reports.size(), 1u);
 }
 
+// The file dialog does not show a folder named in legacy GBK bytes, so the
+// operator types its name, which the dialog hands back in UTF-8.
+TEST_F(FolderList, LegacyGbkFolderTypedInUtf8IsListed) {
+  TForm1& window = createWindow();
+  dir.write("\xB4\xA8/a.jpg", "x");  // 川 in GBK
+  choose(dir.path() / "川" / "a.jpg");
+  window.Button4->click();
+  EXPECT_EQ(window.Panel3->Caption(), gbk::fromDiskName(dir.path().string()) + "/\xB4\xA8/");
+  EXPECT_EQ(listed(window), (std::vector<std::string>{".", "..", "a.jpg"}));
+  EXPECT_TRUE(errors.reports.empty());
+}
+
 // Names are text, never markup: not in the folder panel, not in the error
 // report's box.
 TEST_F(FolderList, NamesThatLookLikeMarkupShowAsTheyAre) {
