@@ -48,15 +48,28 @@ bool isUtf8File(std::istream& in) {
   return nonAscii;
 }
 
+// A line of a file without a byte-order mark read as UTF-8. GBK text can be
+// valid UTF-8 too (鲁 is C2 B3, "³" in UTF-8): a line that GBK cannot hold
+// whole as UTF-8, but whose bytes are GBK text, is kept as GBK.
+std::string fromUnmarkedUtf8(const std::string& line) {
+  std::string converted = gbk::fromUtf8(line);
+  if (gbk::toUtf8(converted) == line) return converted;
+  bool gbkText = gbk::toUtf8(line).find("\xEF\xBF\xBD") == std::string::npos;
+  return gbkText ? line : converted;
+}
+
 std::optional<std::string> findValue(std::istream& in, bool utf8,
                                      std::string_view section, std::string_view key) {
   std::string raw;
-  bool inSection = false, seenSection = false, first = true;
+  bool inSection = false, seenSection = false, first = true, marked = false;
   while (std::getline(in, raw)) {
     std::string line = raw;
     if (utf8) {
-      if (first && line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());
-      line = gbk::fromUtf8(line);
+      if (first && line.starts_with(kUtf8Bom)) {
+        line.erase(0, kUtf8Bom.size());
+        marked = true;
+      }
+      line = marked ? gbk::fromUtf8(line) : fromUnmarkedUtf8(line);
     }
     first = false;
     std::string_view text = trimBlanks(line);

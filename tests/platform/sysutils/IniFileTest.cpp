@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRules, testing::Values(
             std::string(2047, 'v')},
     IniCase{"utf8_file", "[system]\nHPHM1=川\n", kGbkChuan},
     IniCase{"utf8_with_mark", "\xEF\xBB\xBF[system]\nHPHM1=x\n", "x"},
+    // GBK 鲁 and 豫 are valid UTF-8 as well ("³", "ԥ"), which GBK cannot hold.
+    IniCase{"gbk_also_utf8", "[system]\r\nHPHM1=\xC2\xB3\r\n", "\xC2\xB3"},
+    IniCase{"gbk_also_utf8_in_utf8_file", "[system]\n; 川\nHPHM1=\xD4\xA5\n", "\xD4\xA5"},
+    IniCase{"utf8_with_what_gbk_lacks", "[system]\n; \xF0\x9F\x9A\x97\nHPHM1=川\n", kGbkChuan},
     IniCase{"binary", std::string("\0\xFF\x01[\x80\n\0\0=\n", 11), "default"},
     IniCase{"binary_after_value", "[system]\nHPHM1=x\n" + std::string(4096, '\0'), "x"}),
     [](const auto& param) { return std::string(param.param.name); });
