@@ -105,7 +105,7 @@ Evaluation::Evaluation(const std::vector<EngineSettings>& engines, std::vector<s
 
 std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
                                        const Journal* done, JournalWriter* journal,
-                                       const std::function<void(size_t)>& progress) {
+                                       const std::function<void(size_t, size_t)>& progress) {
   const size_t engineCount = names_.size();
   std::vector<EngineRun> runs(engineCount);
   for (size_t e = 0; e < engineCount; ++e) {
@@ -121,16 +121,18 @@ std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
 
   std::atomic<size_t> next{0};
   std::mutex progressMutex;
-  size_t finished = 0;
+  size_t finished = 0, ran = 0;
   std::atomic<bool> failed{false};
   onThreads(engines_.size(), [&](size_t job) {
     for (size_t i = next++; i < images.size() && !failed; i = next++) {
+      bool anyRun = false;
       try {
         for (size_t e = 0; e < engineCount; ++e) {
           if (const ImageResult* kept = journalled(e, images[i].file.key)) {
             runs[e].images[i] = *kept;
             continue;
           }
+          anyRun = true;
           const std::optional<std::string>& path = images[i].file.gbkPath;
           ImageResult result = path ? resultOf(images[i], engines_[job][e]->recognise(*path))
                                     : notRunResult(images[i]);
@@ -143,7 +145,8 @@ std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
       }
       std::lock_guard<std::mutex> lock(progressMutex);
       ++finished;
-      if (progress) progress(finished);
+      ran += anyRun;
+      if (progress) progress(finished, ran);
     }
   });
   for (EngineRun& run : runs) run.summary = summarise(run.images);

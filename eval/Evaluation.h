@@ -40,11 +40,11 @@ class Evaluation {
 
   // Results in the order of images. Those that done holds for the same
   // image, unchanged, are taken as they are; each new one is appended to
-  // journal, when given. progress is told
-  // the number of images done after each image.
+  // journal, when given. progress is told after each image the number of
+  // images done, and of those how many an engine was run on.
   std::vector<EngineRun> run(const std::vector<LabelledImage>& images, const Journal* done,
                              JournalWriter* journal,
-                             const std::function<void(size_t)>& progress = {});
+                             const std::function<void(size_t done, size_t run)>& progress = {});
 
  private:
   std::vector<std::string> names_;

@@ -11,11 +11,13 @@ class ProgressBar {
  public:
   // Draws nothing unless the stream is a terminal.
   ProgressBar(std::FILE* stream, size_t total);
-  void update(size_t done);
+  // done images of the total, of which run were run (the rest were taken
+  // from a journal, at once): the rate counts only those.
+  void update(size_t done, size_t run);
   void finish();
 
-  // The line for done of total after elapsed seconds.
-  static std::string line(size_t done, size_t total, double elapsedSeconds);
+  // The line for done of total, run of them in elapsed seconds.
+  static std::string line(size_t done, size_t run, size_t total, double elapsedSeconds);
 
  private:
   std::FILE* stream_;

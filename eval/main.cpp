@@ -164,7 +164,7 @@ int evaluate(const eval::Options& options) {
   eval::ProgressBar progress(stderr, images.size());
   std::vector<eval::EngineRun> runs =
       evaluation.run(images, done ? &*done : nullptr, journal ? &*journal : nullptr,
-                     [&](size_t count) { progress.update(count); });
+                     [&](size_t count, size_t run) { progress.update(count, run); });
   progress.finish();
 
   int status = report(options, runs, baseline);

@@ -69,8 +69,11 @@ TEST(CsvReport, QuotesFieldsThatNeedIt) {
 }
 
 TEST(ProgressBar, ShowsCountRateAndTimeLeft) {
-  EXPECT_EQ(ProgressBar::line(10, 40, 5.0),
+  EXPECT_EQ(ProgressBar::line(10, 10, 40, 5.0),
             "[#######.......................] 10/40  2.0 images/s  0:15 left");
+  // 50 taken from a journal at once: the rate is of the 10 run.
+  EXPECT_EQ(ProgressBar::line(60, 10, 100, 5.0),
+            "[##################............] 60/100  2.0 images/s  0:20 left");
 }
 
 }  // namespace
