@@ -208,25 +208,61 @@ std::optional<Journal> readJournalToResume(const std::string& diskPath) {
   return readJournal(diskPath);
 }
 
-JournalWriter::JournalWriter(const std::string& diskPath, const RunHeader& header, bool resume)
+void keepOnly(Journal& journal, const std::vector<ImageKey>& keys) {
+  std::map<std::string, const ImageKey*> byName;
+  for (const ImageKey& key : keys) byName.emplace(key.diskName, &key);
+  for (auto& results : journal.results)
+    std::erase_if(results, [&](const auto& entry) {
+      auto found = byName.find(entry.first);
+      return found == byName.end() || *found->second != entry.second.key;
+    });
+}
+
+namespace {
+
+// The journal written again: its header and kept's results, by way of a new
+// file renamed over the old one, so that a kill leaves one or the other.
+bool rewrite(const std::string& diskPath, const RunHeader& header, const Journal& kept) {
+  const std::string fresh = diskPath + ".rewritten";
+  std::FILE* file = std::fopen(fresh.c_str(), "wb");
+  if (!file) return false;
+  std::string text = headerOf(header);
+  for (size_t e = 0; e < kept.results.size() && e < header.engines.size(); ++e)
+    for (const auto& [name, result] : kept.results[e])
+      text += lineOf(header.engines[e], result).dump() + "\n";
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+            std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) ok = std::rename(fresh.c_str(), diskPath.c_str()) == 0;
+  if (!ok) ::unlink(fresh.c_str());
+  return ok;
+}
+
+}  // namespace
+
+JournalWriter::JournalWriter(const std::string& diskPath, const RunHeader& header, bool resume,
+                             const Journal* kept)
     : shown_(gbk::fromDiskName(diskPath)), engines_(header.engines) {
   bool exists = ::access(diskPath.c_str(), F_OK) == 0;
   if (exists && !resume)
     throw common::Exception("the journal " + shown_ +
                             " exists: give --resume to go on with it, or remove it");
-  std::string kept = exists ? wholeLines(diskPath, shown_) : std::string();
-  if (!kept.empty()) {
-    RunHeader journalled = runHeaderOf(json::parse(kept.substr(0, kept.find('\n'))));
+  std::string keptLines = exists ? wholeLines(diskPath, shown_) : std::string();
+  if (!keptLines.empty()) {
+    RunHeader journalled = runHeaderOf(json::parse(keptLines.substr(0, keptLines.find('\n'))));
     std::string what = differences(journalled, "in the journal", header, "here", true);
     if (!what.empty())
       throw common::Exception("the journal " + shown_ + " is of another run: " + what +
                               ". Give the folder and options of that run to resume it, or "
                               "start a new journal");
   }
-  // Only a line cut short by a kill is dropped.
-  bool ok = !exists || ::truncate(diskPath.c_str(), static_cast<off_t>(kept.size())) == 0;
+  bool ok = true;
+  if (!keptLines.empty() && kept)
+    ok = rewrite(diskPath, header, *kept);
+  else if (exists)  // only a line cut short by a kill is dropped
+    ok = ::truncate(diskPath.c_str(), static_cast<off_t>(keptLines.size())) == 0;
   if (ok) ok = (file_ = std::fopen(diskPath.c_str(), "ab")) != nullptr;
-  if (ok && kept.empty()) {
+  if (ok && keptLines.empty()) {
     std::string line = headerOf(header);
     ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
          std::fflush(file_) == 0;

@@ -35,12 +35,21 @@ Journal readJournal(const std::string& diskPath);
 // readJournal.
 std::optional<Journal> readJournalToResume(const std::string& diskPath);
 
+// Drops the results of images that are not among keys (by name on disk,
+// with the same size and modification time): images removed, renamed or
+// changed since.
+void keepOnly(Journal& journal, const std::vector<ImageKey>& keys);
+
 class JournalWriter {
  public:
-  // Starts a new journal, or with resume appends to an existing one after
-  // its last whole line. Throws common::Exception naming the file when it
+  // Starts a new journal, or with resume goes on with an existing one. That
+  // one is first written again (to a new file, then renamed over it) with
+  // the header and the results of kept, those the run takes from it, so
+  // that it holds no image the run no longer has and a merge of it reports
+  // what the run does. Throws common::Exception naming the file when it
   // cannot be written, or saying what differs when it is of another run.
-  JournalWriter(const std::string& diskPath, const RunHeader& header, bool resume);
+  JournalWriter(const std::string& diskPath, const RunHeader& header, bool resume,
+                const Journal* kept = nullptr);
   ~JournalWriter();
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;

@@ -156,8 +156,14 @@ int evaluate(const eval::Options& options) {
                          options.shard};
   std::optional<eval::Journal> done;
   if (options.resume) done = eval::readJournalToResume(*options.journal);
+  if (done) {
+    std::vector<eval::ImageKey> keys;
+    for (const eval::LabelledImage& image : images) keys.push_back(image.file.key);
+    eval::keepOnly(*done, keys);
+  }
   std::optional<eval::JournalWriter> journal;
-  if (options.journal) journal.emplace(*options.journal, header, options.resume);
+  if (options.journal)
+    journal.emplace(*options.journal, header, options.resume, done ? &*done : nullptr);
 
   size_t jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   eval::Evaluation evaluation(settings, names, std::clamp<size_t>(images.size(), 1, jobs));

@@ -729,8 +729,21 @@ TEST_F(EvalProgram, AResumeKeepsEachResultWithItsImageWhenTheFolderChanged) {
   resumed = run(args);
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(withoutTimes(resumed.report), withoutTimes(whole.report));
-  EXPECT_EQ(linesFor(journal, "two.jpg"), 2u);
+  EXPECT_EQ(linesFor(journal, "two.jpg"), 1u);  // the old result is not kept
   EXPECT_EQ(linesFor(journal, "car.jpg"), 1u);
+
+  // A merge of the journal reports the folder as the resumed run found it,
+  // without the images removed or renamed since.
+  fs::remove(folder() / "elsewhere.jpg");
+  fs::rename(folder() / "car.jpg", folder() / "van.jpg");
+  resumed = run(args);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(linesFor(journal, "elsewhere.jpg"), 0u);
+  EXPECT_EQ(linesFor(journal, "car.jpg"), 0u);
+  ProgramRun merged = run({"merge", journal.string()});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(withoutTimes(merged.report), withoutTimes(resumed.report));
+  EXPECT_EQ(merged.report["engines"][0]["summary"]["images"], 4);
 }
 
 TEST_F(EvalProgram, RefusesToResumeAJournalOfAnotherRun) {
