@@ -192,7 +192,8 @@ th { text-align: left; }
 .card { background: #fff; border: 1px solid #ccc; padding: 6px; width: 360px; }
 .card img { display: block; max-width: 360px; }
 .nopic { height: 60px; color: #888; }
-.file { font-size: 12px; color: #555; margin-top: 4px; }
+.file { font-size: 12px; color: #555; margin-top: 4px; overflow-wrap: anywhere;
+        white-space: pre-wrap; }
 .read { border-left: 6px solid; padding-left: 6px; margin-top: 3px; }
 .exact, .clean { color: #080; } .wrong, .error, .no, .false { color: #c00; }
 .one { color: #b60; }
