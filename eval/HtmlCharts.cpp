@@ -19,14 +19,21 @@ std::string text(double x, double y, const std::string& content, const char* anc
          anchor + "\">" + content + "</text>";
 }
 
+// Read from bottom to top, along the vertical axis, so that a label longer
+// than the margin is not cut.
+std::string verticalText(double x, double y, const std::string& content) {
+  return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" font-size=\"10\" "
+         "text-anchor=\"middle\" transform=\"rotate(-90 " + number(x) + " " + number(y) + ")\">" +
+         content + "</text>";
+}
+
 std::string frame(const std::string& xLabel, const std::string& yLabel) {
   const int plotBottom = kHeight - kBottom;
   return "<line x1=\"" + number(kLeft) + "\" y1=\"" + number(plotBottom) + "\" x2=\"" +
          number(kWidth - 5) + "\" y2=\"" + number(plotBottom) + "\" stroke=\"#333\"/>" +
          "<line x1=\"" + number(kLeft) + "\" y1=\"5\" x2=\"" + number(kLeft) + "\" y2=\"" +
          number(plotBottom) + "\" stroke=\"#333\"/>" +
-         text((kLeft + kWidth) / 2.0, kHeight - 4, xLabel) +
-         text(12, kHeight / 2.0, yLabel);
+         text((kLeft + kWidth) / 2.0, kHeight - 4, xLabel) + verticalText(12, kHeight / 2.0, yLabel);
 }
 
 std::string svg(const std::string& body) {
