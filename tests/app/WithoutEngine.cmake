@@ -1,7 +1,8 @@
-# Runs a copy of the program in a folder without libOutPutDLL.so, or with
-# ENGINE copied there as libOutPutDLL.so; the loader must refuse it with a
-# message that matches EXPECTED.
-set(dir ${CMAKE_CURRENT_BINARY_DIR}/without-engine)
+# Runs a copy of the program in the folder FOLDER (one for each test, as
+# tests run side by side) without libOutPutDLL.so, or with ENGINE copied
+# there as libOutPutDLL.so; the loader must refuse it with a message that
+# matches EXPECTED.
+set(dir ${CMAKE_CURRENT_BINARY_DIR}/${FOLDER})
 file(REMOVE_RECURSE ${dir})
 file(MAKE_DIRECTORY ${dir})
 file(COPY ${PROGRAM} DESTINATION ${dir})
