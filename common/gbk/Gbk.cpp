@@ -186,6 +186,18 @@ std::string toUtf8(std::string_view gbkText) {
   });
 }
 
+std::optional<size_t> firstNonGbkByte(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80)
+      ++i;
+    else if (characterLength(text, i) == 2)
+      i += 2;
+    else
+      return i;
+  }
+  return std::nullopt;
+}
+
 std::string fromDiskName(std::string_view diskName) {
   return isValidUtf8(diskName) ? fromValidUtf8(diskName) : std::string(diskName);
 }

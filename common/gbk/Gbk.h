@@ -25,6 +25,10 @@ constexpr size_t characterLength(std::string_view gbkText, size_t pos) {
              : 1;
 }
 
+// The offset of the first byte that is not part of a GBK character (ASCII,
+// or a lead byte with its trail byte), if any.
+std::optional<size_t> firstNonGbkByte(std::string_view text);
+
 // Throws std::runtime_error naming the converter when glibc's iconv has none
 // between GBK (CP936) and UTF-8: every conversion below needs it.
 void requireConverters();

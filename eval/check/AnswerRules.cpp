@@ -20,21 +20,6 @@ std::string trimmed(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-// The offset of the first byte that is not part of a GBK character, if any.
-std::optional<size_t> notGbkAt(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      ++i;
-    } else if (gbk::characterLength(text, i) == 2) {
-      i += 2;
-    } else {
-      return i;
-    }
-  }
-  return std::nullopt;
-}
-
 std::string hexByte(unsigned char byte) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%02X", byte);
@@ -75,7 +60,7 @@ std::optional<std::string> resultProblem(const GuardedResult& result) {
              std::to_string(i - kGuardBytes) + " changed)";
   const std::string text = resultText(result);
   if (text.size() == engine::kResultBufferSize) return "the result has no NUL within its 500 bytes";
-  if (auto at = notGbkAt(text))
+  if (auto at = gbk::firstNonGbkByte(text))
     return "the result is not GBK: byte " + hexByte(static_cast<unsigned char>(text[*at])) +
            " at offset " + std::to_string(*at);
   const std::string plate = trimmed(text);

@@ -54,8 +54,7 @@ bool isUtf8File(std::istream& in) {
 std::string fromUnmarkedUtf8(const std::string& line) {
   std::string converted = gbk::fromUtf8(line);
   if (gbk::toUtf8(converted) == line) return converted;
-  bool gbkText = gbk::toUtf8(line).find("\xEF\xBF\xBD") == std::string::npos;
-  return gbkText ? line : converted;
+  return gbk::firstNonGbkByte(line) ? converted : line;
 }
 
 std::optional<std::string> findValue(std::istream& in, bool utf8,
