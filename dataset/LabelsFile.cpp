@@ -46,19 +46,6 @@ std::string withoutBlanks(const std::string& field) {
   return field.substr(begin, end - begin);
 }
 
-// The lines of a text whose lines end in LF, CR LF or CR alone.
-std::vector<std::string_view> linesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 // The labelled rectangle gives the plate's centre and its size along the
 // plate, which lies turned by the labelled rotation: the plate's extent in
@@ -109,6 +96,19 @@ std::string parseRow(const std::vector<std::string>& fields, std::string& file, 
 
 }  // namespace
 
+std::vector<std::string_view> labelsFileLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
 std::string readLabelsFile(const std::string& diskPath) {
   std::string shown = gbk::fromDiskName(diskPath);
   // A folder opens, and fails only at the first read.
@@ -128,7 +128,7 @@ std::string readLabelsFile(const std::string& diskPath) {
 
 Labels parseLabels(std::string_view bytes, const std::string& shownName) {
   Labels labels;
-  const std::vector<std::string_view> lines = linesOf(bytes);
+  const std::vector<std::string_view> lines = labelsFileLines(bytes);
   for (size_t index = 1; index < lines.size(); ++index) {  // after the header row
     if (lines[index].empty()) continue;
     const std::vector<std::string> fields = splitTabs(std::string(lines[index]));

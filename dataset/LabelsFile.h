@@ -47,6 +47,10 @@ Labels readLabels(const std::string& diskPath);
 // naming the file when it cannot be read.
 std::string readLabelsFile(const std::string& diskPath);
 
+// The lines of a labels file's bytes, which end in LF, CR LF or CR alone;
+// the header row is the first.
+std::vector<std::string_view> labelsFileLines(std::string_view bytes);
+
 // The labels in a labels file's bytes; shownName (GBK) names the file in
 // warnings.
 Labels parseLabels(std::string_view bytes, const std::string& shownName);

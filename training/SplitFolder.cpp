@@ -5,6 +5,7 @@
 //   plate-split --folder <labelled folder> --out <new folder>
 //               --part train|validation|test [--cover]
 #include "dataset/FolderPart.h"
+#include "dataset/LabelsFile.h"
 #include "training/CoverPlate.h"
 #include "training/LabelledFolder.h"
 #include "training/ToolOptions.h"
@@ -84,14 +85,14 @@ bool isInsideFolder(const fs::path& name) {
 // warning naming it.
 int writePart(const fs::path& folder, const fs::path& out, dataset::Part part) {
   const fs::path labelsPath = folder / "labels.tsv";
-  std::ifstream labels(labelsPath, std::ios::binary);
-  if (!labels) throw std::runtime_error(labelsPath.string() + ": cannot open");
+  const std::string labels = dataset::readLabelsFile(labelsPath.string());
   training::makeNewFolder(out);
   std::ofstream rows(out / "labels.tsv", std::ios::binary);
   std::set<std::string> linked, missing;
-  std::string line;
-  for (int number = 1; std::getline(labels, line); ++number) {
-    const std::string file = line.substr(0, line.find('\t'));
+  const std::vector<std::string_view> lines = dataset::labelsFileLines(labels);
+  for (int number = 1; number <= static_cast<int>(lines.size()); ++number) {
+    const std::string_view line = lines[number - 1];
+    const std::string file(line.substr(0, line.find('\t')));
     if (number == 1) {  // the header row
       rows << line << '\n';
       continue;

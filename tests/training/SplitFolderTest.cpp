@@ -1,9 +1,9 @@
 // plate-split's plate-free copies: two pictures that would share a copy's
 // name are refused before anything is written, a picture whose plates are
 // not all known is left out, a name GBK cannot hold is copied as any other.
-// Its links: a name in a subfolder is linked in that subfolder; a name
-// outside the folder or a missing file is not linked. An option it does not
-// know is refused.
+// Its links: rows of any line end are read, a name in a subfolder is linked
+// in that subfolder, a name outside the folder or a missing file is not
+// linked. An option it does not know is refused.
 #include "dataset/FolderPart.h"
 #include "tests/support/TempDir.h"
 #include "tests/training/ToolRun.h"
@@ -95,6 +95,17 @@ TEST_F(SplitFolder, ANameInASubfolderIsLinkedInThatSubfolder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(out / "x" / "a.jpg"));
   EXPECT_TRUE(fs::is_regular_file(out / "x" / "a.jpg"));
+}
+
+// Lines that end in CR alone are rows, as every reader of labels takes them.
+TEST_F(SplitFolder, RowsOfAFileWithCrLineEndsAreLinked) {
+  std::ofstream(folder / "labels.tsv", std::ios::binary)
+      << "file\tplate\r" << stem << ".jpg\t京A88731\tblue\r";
+  const ToolRun run = split(dir, "--folder '" + folder.string() + "' --out '" + out.string() +
+                                 "' --part " + partOf(stem + ".jpg"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.printed.find(": 1 pictures"), std::string::npos) << run.printed;
+  EXPECT_TRUE(fs::is_symlink(out / (stem + ".jpg")));
 }
 
 TEST_F(SplitFolder, ANameOutsideTheFolderOrAMissingFileIsNeitherLinkedNorCounted) {
