@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/Exception.h"
+#include "common/TrimBlanks.h"
 #include "common/gbk/Gbk.h"
 
 namespace dataset {
@@ -36,17 +37,6 @@ std::optional<int> parseInt(const std::string& text) {
 // it, sums and differences of coordinates fit an int.
 constexpr int kFarthestCoordinate = 65535;
 
-// Blanks and control bytes at either end, as the engine's text is trimmed
-// before the two are compared.
-std::string withoutBlanks(const std::string& field) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  size_t begin = 0, end = field.size();
-  while (begin < end && blank(field[begin])) ++begin;
-  while (end > begin && blank(field[end - 1])) --end;
-  return field.substr(begin, end - begin);
-}
-
-
 // The labelled rectangle gives the plate's centre and its size along the
 // plate, which lies turned by the labelled rotation: the plate's extent in
 // the picture is the bounding box of that rectangle turned about its centre.
@@ -67,10 +57,11 @@ std::string parseRow(const std::vector<std::string>& fields, std::string& file, 
   if (fields[0].empty()) return "the file name is empty";
   if (!gbk::isValidUtf8(fields[0]) || !gbk::isValidUtf8(fields[1])) return "not UTF-8";
   file = gbk::fromUtf8(fields[0]);
-  plate.text = gbk::fromUtf8(withoutBlanks(fields[1]));
+  // Trimmed as the engine's text is before the two are compared.
+  plate.text = gbk::fromUtf8(common::TrimBlanks(fields[1]));
   if (fields.size() > 2) {
     if (!gbk::isValidUtf8(fields[2])) return "not UTF-8";
-    plate.colour = withoutBlanks(fields[2]);
+    plate.colour = common::TrimBlanks(fields[2]);
   }
   bool anyCorner = false;
   for (size_t i = 3; i < 7 && i < fields.size(); ++i) anyCorner |= !fields[i].empty();

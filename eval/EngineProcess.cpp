@@ -20,9 +20,9 @@
 #include <thread>
 
 #include "common/Exception.h"
+#include "common/TrimBlanks.h"
 #include "common/gbk/Gbk.h"
 #include "eval/EngineWorker.h"
-#include "recognition/EngineText.h"
 
 extern char** environ;
 
@@ -169,7 +169,7 @@ Outcome EngineProcess::recognise(const std::string& gbkPath) {
   outcome.cold = cold;
   if (outcome.failure != Failure::None) return outcome;
   if (!outcome.reply.ok) outcome.failure = Failure::Failed;
-  if (!recognition::TrimBlanks(outcome.reply.text).empty()) answered_ = true;
+  if (!common::TrimBlanks(outcome.reply.text).empty()) answered_ = true;
   outcome.peakRssMb = peakRssMb(pid_);
   return outcome;
 }

@@ -7,10 +7,10 @@
 #include <set>
 #include <thread>
 
+#include "common/TrimBlanks.h"
 #include "common/gbk/Gbk.h"
 #include "dataset/PlateFromFileName.h"
 #include "eval/Text.h"
-#include "recognition/EngineText.h"
 
 namespace eval {
 
@@ -59,7 +59,7 @@ ImageResult resultOf(const LabelledImage& image, const Outcome& outcome) {
   result.crashed = outcome.failure == Failure::Crashed;
   result.timedOut = outcome.failure == Failure::TimedOut;
   if (outcome.failure == Failure::None || !outcome.reply.text.empty()) {
-    result.text = recognition::TrimBlanks(outcome.reply.text);
+    result.text = common::TrimBlanks(outcome.reply.text);
     result.cells = outcome.reply.cells;
     result.confidence = outcome.reply.confidence;
   }

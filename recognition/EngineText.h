@@ -6,9 +6,6 @@
 
 namespace recognition {
 
-// Drops control bytes and spaces from both ends.
-std::string_view TrimBlanks(std::string_view gbkText);
-
 // The text in a result buffer of size bytes, read no further than its first
 // NUL or its end, blanks trimmed; empty is no answer.
 std::string_view EngineText(const char* resultBuffer, std::size_t size);

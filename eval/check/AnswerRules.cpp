@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/TrimBlanks.h"
 #include "common/gbk/Gbk.h"
 
 namespace eval::check {
@@ -11,13 +12,10 @@ namespace {
 
 constexpr const char* kCellNames[] = {"top", "left", "bottom", "right"};
 
-bool isBlank(unsigned char byte) { return byte <= ' ' || byte == 0x7F; }
-
+// Spaces and every control byte, DEL among them.
 std::string trimmed(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && isBlank(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && isBlank(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
+  return std::string(common::TrimBytes(
+      text, [](unsigned char byte) { return byte <= ' ' || byte == 0x7F; }));
 }
 
 std::string hexByte(unsigned char byte) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/TrimBlanks.h"
 #include "common/gbk/AsciiCase.h"
 #include "common/gbk/Gbk.h"
 
@@ -13,10 +14,8 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view trimBlanks(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
+  return common::TrimBytes(
+      s, [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 std::string_view withoutQuotes(std::string_view value) {

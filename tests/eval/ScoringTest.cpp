@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "common/TrimBlanks.h"
 #include "common/gbk/Gbk.h"
 #include "eval/Comparison.h"
 #include "eval/Results.h"
 #include "eval/Scoring.h"
 #include "eval/Text.h"
-#include "recognition/EngineText.h"
 
 namespace eval {
 namespace {
@@ -17,7 +17,7 @@ TEST(Text, ComparesCharactersNotBytes) {
   EXPECT_EQ(editDistance(toChars(g("粤B12345")), toChars(g("浙B12345"))), 1u);
   EXPECT_EQ(editDistance(toChars(g("粤B1234")), toChars(g("粤B12345"))), 1u);
   EXPECT_EQ(editDistance(toChars(""), toChars(g("粤B12345"))), 7u);
-  EXPECT_EQ(recognition::TrimBlanks(g(" \t粤B12345\r\n")), g("粤B12345"));
+  EXPECT_EQ(common::TrimBlanks(g(" \t粤B12345\r\n")), g("粤B12345"));
 }
 
 TEST(Comparison, McNemarExactTest) {

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Plate", kPlate, 0, ""},
         TextCase{"PlateAmongBlanks", " \r\n" + kPlate + "\t ", 0, ""},
         TextCase{"OnlyBlanks", "  \r\n", 0, ""},
+        TextCase{"PlateAmongDeletes", "\x7f" + kPlate + "\x7f", 0, ""},
         TextCase{"AsciiStart", "AB12345", 0, "does not begin with a two-byte"},
         TextCase{"ProvinceLast", "B12345\xd4\xc1", 0, "does not begin with a two-byte"},
         TextCase{"ArmedPolice", "WJ\xd4\xc1" "12345", 0, ""},
