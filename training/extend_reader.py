@@ -30,6 +30,8 @@ import trainer
 from reader_samples import ReaderSamples, crop_corners
 from rectify import HEIGHT, WIDTH, rectify
 
+BATCH = 128
+
 
 def read_alphabet(folder):
     with open(os.path.join(folder, "reader-alphabet.txt"), encoding="utf-8") as f:
@@ -112,7 +114,8 @@ def more_options(parser):
 
 
 def main():
-    args = trainer.command_line(__doc__, epochs=16, per_epoch=6400, more_options=more_options)
+    args = trainer.command_line(__doc__, epochs=16, per_epoch=6400, batch=BATCH,
+                                more_options=more_options)
     alphabet = train_reader.ALPHABET
     known = read_alphabet(args.reader)
     if known != alphabet[:len(known)] or len(known) == len(alphabet):
@@ -141,7 +144,7 @@ def main():
     ctc = torch.nn.CTCLoss(blank=0, zero_infinity=True)
     for epoch in range(args.epochs):
         others.epoch = kind.epoch = epoch
-        loader = torch.utils.data.DataLoader(draws, batch_size=128, shuffle=True,
+        loader = torch.utils.data.DataLoader(draws, batch_size=BATCH, shuffle=True,
                                              num_workers=args.workers, drop_last=True)
         total = 0.0
         for plates, targets, lengths, of_kind in loader:

@@ -21,6 +21,7 @@ from detector_samples import DetectorSamples, Scene
 
 SCENE_FOLDERS = ("plates-dev", "ccpd-scenes")
 CROP_FOLDERS = ("ccpd-crops", "province-crops", "lyl-crops")
+BATCH = 32
 
 
 def load(data, part):
@@ -104,7 +105,7 @@ def validate(model, scenes, crops, threshold=0.3):
 
 
 def main():
-    args = trainer.command_line(__doc__, epochs=60, per_epoch=3000)
+    args = trainer.command_line(__doc__, epochs=60, per_epoch=3000, batch=BATCH)
 
     began = time.time()
     train_scenes, train_crops = load(args.data, "train")
@@ -117,11 +118,12 @@ def main():
 
     samples = DetectorSamples(scenes, crops, faces, args.per_epoch, args.seed)
     model = detector_net.Detector()
-    optimiser, schedule = trainer.optimiser_for(model, args.epochs * math.ceil(args.per_epoch / 32))
+    optimiser, schedule = trainer.optimiser_for(model,
+                                                args.epochs * math.ceil(args.per_epoch / BATCH))
     val_crops = val_crops[::4]
     for epoch in range(args.epochs):
         samples.epoch = epoch
-        loader = torch.utils.data.DataLoader(samples, batch_size=32, shuffle=True,
+        loader = torch.utils.data.DataLoader(samples, batch_size=BATCH, shuffle=True,
                                              num_workers=args.workers, drop_last=True)
         total = 0.0
         for image, heat, boxes, weight in loader:

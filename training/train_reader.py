@@ -31,6 +31,7 @@ from rectify import HEIGHT, WIDTH, rectify
 ALPHABET = list("京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼"
                 "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领民航")
 CROP_FOLDERS = ("ccpd-crops", "province-crops", "lyl-crops")
+BATCH = 128
 SCENE_FOLDERS = ("plates-dev", "ccpd-scenes")
 
 
@@ -87,7 +88,8 @@ def main():
         parser.add_argument("--start-from", help="a reader.pt to go on training")
         parser.add_argument("--rate", type=float, default=trainer.TOP_RATE)
 
-    args = trainer.command_line(__doc__, epochs=30, per_epoch=12800, more_options=options)
+    args = trainer.command_line(__doc__, epochs=30, per_epoch=12800, batch=BATCH,
+                                more_options=options)
 
     began = time.time()
     crops, scenes = load(args.data, "train")
@@ -100,13 +102,12 @@ def main():
     model = reader_net.Reader(len(ALPHABET) + 1)
     if args.start_from:
         model.load_state_dict(torch.load(args.start_from))
-    batch = 128
-    optimiser, schedule = trainer.optimiser_for(model, args.epochs * (args.per_epoch // batch),
+    optimiser, schedule = trainer.optimiser_for(model, args.epochs * (args.per_epoch // BATCH),
                                                 args.rate)
     ctc = torch.nn.CTCLoss(blank=0, zero_infinity=True)
     for epoch in range(args.epochs):
         samples.epoch = epoch
-        loader = torch.utils.data.DataLoader(samples, batch_size=batch, shuffle=True,
+        loader = torch.utils.data.DataLoader(samples, batch_size=BATCH, shuffle=True,
                                              num_workers=args.workers, drop_last=True)
         total = 0.0
         for plates, targets, lengths in loader:

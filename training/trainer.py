@@ -7,9 +7,10 @@ import numpy as np
 import torch
 
 
-def command_line(description, epochs, per_epoch, more_options=None):
+def command_line(description, epochs, per_epoch, batch, more_options=None):
     """The parsed arguments, with torch and OpenCV set up from them;
-    more_options(parser) adds a trainer's own."""
+    more_options(parser) adds a trainer's own. An epoch is at least one
+    batch of the trainer's."""
     parser = argparse.ArgumentParser(description=description,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--data", required=True, help="the folder of plates-dev/ and plates-train/")
@@ -23,6 +24,10 @@ def command_line(description, epochs, per_epoch, more_options=None):
     if more_options:
         more_options(parser)
     args = parser.parse_args()
+    if args.epochs < 1:
+        parser.error(f"--epochs {args.epochs}: must be at least 1")
+    if args.per_epoch < batch:
+        parser.error(f"--per-epoch {args.per_epoch}: less than one batch ({batch})")
     torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(1)
@@ -36,8 +41,11 @@ TOP_RATE = 2e-3
 def optimiser_for(model, steps, rate=TOP_RATE):
     """AdamW with a one-cycle schedule over the given number of steps."""
     optimiser = torch.optim.AdamW(model.parameters(), lr=rate, weight_decay=1e-4)
-    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, rate, total_steps=steps,
-                                                   pct_start=max(0.1, 2.5 / steps))
+    # The schedule needs a few steps to place its warm-up in; a shorter run
+    # (a smoke test) ends early in the cycle.
+    total = max(steps, 10)
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, rate, total_steps=total,
+                                                   pct_start=max(0.1, 2.5 / total))
     return optimiser, schedule
 
 
