@@ -5,7 +5,6 @@ measures it on the validation parts, and exports it as ONNX for OpenCV.
     train_detector.py --data <shared/data> --faces <plate-faces folder>
                       --out <model folder> [--epochs E] [--seed S]
 """
-import math
 import os
 import time
 
@@ -118,8 +117,8 @@ def main():
 
     samples = DetectorSamples(scenes, crops, faces, args.per_epoch, args.seed)
     model = detector_net.Detector()
-    optimiser, schedule = trainer.optimiser_for(model,
-                                                args.epochs * math.ceil(args.per_epoch / BATCH))
+    # The loader drops a last, partial batch, so the schedule counts whole ones.
+    optimiser, schedule = trainer.optimiser_for(model, args.epochs * (args.per_epoch // BATCH))
     val_crops = val_crops[::4]
     for epoch in range(args.epochs):
         samples.epoch = epoch
