@@ -31,8 +31,8 @@ from rectify import HEIGHT, WIDTH, rectify
 ALPHABET = list("京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼"
                 "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ学警挂港澳使领民航")
 CROP_FOLDERS = ("ccpd-crops", "province-crops", "lyl-crops")
-BATCH = 128
 SCENE_FOLDERS = ("plates-dev", "ccpd-scenes")
+BATCH = 128
 
 
 def write_alphabet(folder):
