@@ -111,7 +111,7 @@ EngineProcess::EngineProcess(EngineSettings settings) : settings_(std::move(sett
 EngineProcess::~EngineProcess() { stop(); }
 
 Outcome EngineProcess::start() {
-  answered_ = false;
+  warm_ = false;
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     return ended(Failure::Failed, std::string("cannot make a socket: ") + std::strerror(errno));
@@ -158,18 +158,18 @@ Outcome EngineProcess::start() {
   return ready;
 }
 
-Outcome EngineProcess::recognise(const std::string& gbkPath) {
+Outcome EngineProcess::recognise(const std::string& gbkPath, bool picture) {
   if (pid_ < 0) {
     Outcome started = start();
     if (started.failure != Failure::None) return started;
   }
-  bool cold = !answered_;
+  bool cold = !warm_;
   if (!sendMessage(socket_, gbkPath)) return ended(Failure::Crashed, "");
   Outcome outcome = awaitReply("give an answer");
   outcome.cold = cold;
   if (outcome.failure != Failure::None) return outcome;
   if (!outcome.reply.ok) outcome.failure = Failure::Failed;
-  if (!common::TrimBlanks(outcome.reply.text).empty()) answered_ = true;
+  if (picture || !common::TrimBlanks(outcome.reply.text).empty()) warm_ = true;
   outcome.peakRssMb = peakRssMb(pid_);
   return outcome;
 }

@@ -30,7 +30,7 @@ enum class Failure { None, Failed, Crashed, TimedOut };
 struct Outcome {
   Failure failure = Failure::None;
   WorkerReply reply;         // reply.error says why, when failure is not None
-  bool cold = false;         // the worker had not answered before this call
+  bool cold = false;         // the worker had not warmed up before this call
   bool workerEnded = false;  // the call ended the worker
   double peakRssMb = 0;      // the worker's peak memory after the call
 };
@@ -44,8 +44,10 @@ class EngineProcess {
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
-  // A worker's calls up to and including its first answer are cold.
-  Outcome recognise(const std::string& gbkPath);
+  // A worker's calls are cold up to and including the first that answers,
+  // or that returns on a picture (an engine may load its models only
+  // there); a file that is no picture at all may be refused at once.
+  Outcome recognise(const std::string& gbkPath, bool picture);
 
  private:
   Outcome start();
@@ -57,7 +59,7 @@ class EngineProcess {
   EngineSettings settings_;
   pid_t pid_ = -1;
   int socket_ = -1;
-  bool answered_ = false;    // the worker has given an answer
+  bool warm_ = false;        // it has answered, or returned on a picture
   double reapedRssMb_ = 0;   // the peak memory of the worker last reaped
 };
 

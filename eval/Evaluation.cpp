@@ -10,6 +10,7 @@
 #include "common/TrimBlanks.h"
 #include "common/gbk/Gbk.h"
 #include "dataset/PlateFromFileName.h"
+#include "eval/PictureFile.h"
 #include "eval/Text.h"
 
 namespace eval {
@@ -126,6 +127,7 @@ std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
   onThreads(engines_.size(), [&](size_t job) {
     for (size_t i = next++; i < images.size() && !failed; i = next++) {
       bool anyRun = false;
+      const bool picture = startsLikeAPicture(images[i].file.diskPath);
       try {
         for (size_t e = 0; e < engineCount; ++e) {
           if (const ImageResult* kept = journalled(e, images[i].file.key)) {
@@ -134,7 +136,7 @@ std::vector<EngineRun> Evaluation::run(const std::vector<LabelledImage>& images,
           }
           anyRun = true;
           const std::optional<std::string>& path = images[i].file.gbkPath;
-          ImageResult result = path ? resultOf(images[i], engines_[job][e]->recognise(*path))
+          ImageResult result = path ? resultOf(images[i], engines_[job][e]->recognise(*path, picture))
                                     : notRunResult(images[i]);
           if (journal) journal->append(e, result);
           runs[e].images[i] = std::move(result);

@@ -19,7 +19,7 @@ struct ImageResult {
   std::string text;           // trimmed, GBK
   PlateCells cells{};         // top, left, bottom, right
   std::optional<double> ms;   // the engine call; empty when it did not return
-  bool cold = false;          // made by a worker that had not answered yet
+  bool cold = false;          // made by a worker that had not warmed up yet (EngineProcess.h)
   int32_t confidence = 0;
   Score score;
   std::optional<std::string> error;  // GBK

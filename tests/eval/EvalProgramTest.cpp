@@ -555,6 +555,23 @@ TEST_F(EvalProgram, KeepsColdCallsAfterARestartOutOfTheMedian) {
   EXPECT_GT(s["peak_rss_mb"].get<double>(), 1.0);
 }
 
+// An engine may load its models at the first picture it is given: that call
+// is cold whether it finds a plate or not, and the calls after it are timed.
+TEST_F(EvalProgram, TheFirstPictureEndsTheColdCallsWithOrWithoutAnAnswer) {
+  write(folder() / "a-broken.jpg", "x");  // no picture: may be refused at once
+  for (const char* name : {"b.bmp", "c.bmp", "d.bmp"}) write(folder() / name, bmp(64, 32));
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--jobs", "1", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  for (auto [name, cold] : {std::pair{"a-broken.jpg", true}, {"b.bmp", true}, {"c.bmp", false},
+                            {"d.bmp", false}})
+    EXPECT_EQ(imageNamed(engine, name)["cold"], cold) << name;
+  const json& s = engine["summary"];
+  EXPECT_EQ(s["answered"], 0);
+  EXPECT_EQ(s["cold_calls"], 2);
+  EXPECT_TRUE(s["median_ms"].is_number()) << s;
+}
+
 // A folder of slow images and some labelled ones, for runs in parts.
 void writeSlowFolder(const fs::path& folder, int slow) {
   for (int i = 0; i < slow; ++i) write(folder / ("slow-" + std::to_string(i) + ".jpg"), "x");

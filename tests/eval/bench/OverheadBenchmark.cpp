@@ -39,7 +39,7 @@ void ThroughWorker(benchmark::State& state) {
   eval::LabelledImage image{{gbk::fromUtf8("京A12345.jpg"), "/tmp/京A12345.jpg", kPath, {}},
                             {{gbk::fromUtf8("京A12345"), dataset::Rect{20, 10, 120, 40}}}};
   for (auto _ : state) {
-    eval::ImageResult result = eval::resultOf(image, engine.recognise(kPath));
+    eval::ImageResult result = eval::resultOf(image, engine.recognise(kPath, true));
     if (!result.score.exact.value_or(false)) return state.SkipWithError("not read");
     benchmark::DoNotOptimize(result);
   }
