@@ -16,6 +16,9 @@ class TRadioButton : public QRadioButton {
   bool Checked() const { return isChecked(); }
   void SetChecked(bool checked) { setChecked(checked); }
   void SetFont(const TFont& font);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace platform

@@ -135,6 +135,31 @@ TEST_F(WindowTest, ModeCaptionsAreDrawnInABoldFace) {
   }
 }
 
+// Arrow keys move the focus, and the check, to the next or the previous
+// button of the panel in tab order, the hidden ones included.
+TEST_F(WindowTest, ArrowKeysCheckTheModesInTabOrder) {
+  TForm1& window = *shown(createWindow());
+  window.RadioButton4->setFocus();
+  const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Right, 5}, {Qt::Key_Right, 6},
+                                           {Qt::Key_Down, 7},  {Qt::Key_Left, 6},
+                                           {Qt::Key_Up, 5},    {Qt::Key_Up, 4},
+                                           {Qt::Key_Left, 3},  {Qt::Key_Left, 2}};
+  auto buttonWhere = [&](auto holds) {
+    for (int number = 1; number <= 10; ++number)
+      if (holds(window.ModeButton(number))) return number;
+    return 0;
+  };
+  std::vector<int> focused, checked, expected;
+  for (const auto& [key, button] : steps) {
+    QTest::keyClick(window.focusWidget(), key);
+    focused.push_back(buttonWhere([&](QWidget* b) { return b == window.focusWidget(); }));
+    checked.push_back(buttonWhere([](TRadioButton* b) { return b->Checked(); }));
+    expected.push_back(button);
+  }
+  EXPECT_EQ(focused, expected);
+  EXPECT_EQ(checked, expected);
+}
+
 // The settings file decides the prefix the engine is initialised with.
 struct PrefixCase {
   const char* name;
