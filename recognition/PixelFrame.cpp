@@ -25,7 +25,10 @@ bmp::Image toBgr24(const bmp::Image& image) {
 
 }  // namespace
 
-void RequireFrameWidth(int imageWidth, int width) {
+// The copy takes the frame's bottom row first, so a missing row is the
+// first fault, before a short one.
+void RequireFrameSize(int imageWidth, int imageHeight, int width, int rows) {
+  if (rows > imageHeight) throw common::Exception("Scan line index out of range");
   if (imageWidth < width)
     throw common::Exception("Bitmap is " + std::to_string(imageWidth) +
                             " pixels wide; the recognition needs " + std::to_string(width));
@@ -33,8 +36,7 @@ void RequireFrameWidth(int imageWidth, int width) {
 
 void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPerRow, int rows) {
   if (pixelsPerRow < 0 || rows < 0) throw common::Exception("Pixel buffer size is not valid");
-  RequireFrameWidth(image.width, pixelsPerRow);
-  if (rows > image.height) throw common::Exception("Scan line index out of range");
+  RequireFrameSize(image.width, image.height, pixelsPerRow, rows);
   const std::size_t rowBytes = static_cast<std::size_t>(pixelsPerRow) * 3;
   for (int row = rows - 1; row >= 0; --row) {
     std::memcpy(buffer, image.row(row), rowBytes);
@@ -46,7 +48,7 @@ std::vector<unsigned char> ReadPixelBuffer(const common::FilePath& file) {
   const std::vector<unsigned char> bytes =
       common::ReadWholeFile(file, common::kPictureLimits.maxBitmapFileBytes);
   const bmp::Image decoded = bmp::decode(bytes.data(), bytes.size());
-  RequireFrameWidth(decoded.width, engine::kFrameWidth);
+  RequireFrameSize(decoded.width, decoded.height, engine::kFrameWidth, engine::kFrameHeight);
   const bmp::Image image = toBgr24(decoded);
   std::vector<unsigned char> frame(engine::kPixelBufferSize);
   FillPixelBuffer({image.width, image.height, [&](int y) { return image.row(y); }}, frame.data(),

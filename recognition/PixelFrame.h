@@ -18,13 +18,14 @@ struct Bgr24Rows {
   std::function<const unsigned char*(int)> row;
 };
 
-// Fails, naming both widths, when the image is narrower than width pixels.
-void RequireFrameWidth(int imageWidth, int width);
+// Fails when the image has fewer than rows rows ("Scan line index out of
+// range"), else, naming both widths, when it is narrower than width pixels.
+void RequireFrameSize(int imageWidth, int imageHeight, int width, int rows);
 
 // Writes rows * pixelsPerRow * 3 bytes strictly forward from buffer: rows
 // rows-1 down to 0 of the image, the first pixelsPerRow pixels of each. An
-// image narrower than pixelsPerRow, or with fewer than rows rows ("Scan line
-// index out of range"), fails before any write.
+// image with fewer than rows rows ("Scan line index out of range"), or
+// narrower than pixelsPerRow, fails before any write.
 void FillPixelBuffer(const Bgr24Rows& image, unsigned char* buffer, int pixelsPerRow, int rows);
 
 // The engine's frame for a BMP file; throws common::Exception with the

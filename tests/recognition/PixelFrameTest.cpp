@@ -74,6 +74,8 @@ TEST(ReadPixelBuffer, RefusesBitmapsSmallerThanTheFrame) {
   TempDir dir;
   EXPECT_EQ(failureOf(dir.write("short.bmp", fixture::bgr24(768, 287)).string()),
             "Scan line index out of range");
+  EXPECT_EQ(failureOf(dir.write("qvga.bmp", fixture::bgr24(320, 240)).string()),
+            "Scan line index out of range");
   EXPECT_EQ(failureOf(dir.write("narrow.bmp", fixture::bgr24(767, 288)).string()),
             "Bitmap is 767 pixels wide; the recognition needs 768");
   EXPECT_EQ(failureOf(dir.write("text.bmp", std::string("not a bitmap")).string()),

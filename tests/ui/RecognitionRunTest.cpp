@@ -163,6 +163,8 @@ TEST_P(RefusedBitmap, EndsTheRunBeforeTheEngineWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(Files, RefusedBitmap, testing::Values(
     RefusedCase{"not_a_bitmap", "not a bitmap at all", "Bitmap image is not valid."},
     RefusedCase{"too_few_rows", asText(fixture::bgr24(768, 287)), "Scan line index out of range."},
+    RefusedCase{"too_few_rows_and_narrow", asText(fixture::bgr24(320, 240)),
+                "Scan line index out of range."},
     RefusedCase{"too_narrow", asText(fixture::bgr24(767, 288)),
                 "Bitmap is 767 pixels wide; the recognition needs 768."}),
     [](const auto& param) { return std::string(param.param.name); });
