@@ -169,7 +169,9 @@ Outcome EngineProcess::recognise(const std::string& gbkPath, bool picture) {
   outcome.cold = cold;
   if (outcome.failure != Failure::None) return outcome;
   if (!outcome.reply.ok) outcome.failure = Failure::Failed;
-  if (picture || !common::TrimBlanks(outcome.reply.text).empty()) warm_ = true;
+  // A bitmap the reader refused in mode 3 never reached the engine.
+  if ((picture && outcome.reply.returned) || !common::TrimBlanks(outcome.reply.text).empty())
+    warm_ = true;
   outcome.peakRssMb = peakRssMb(pid_);
   return outcome;
 }

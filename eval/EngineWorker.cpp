@@ -72,6 +72,7 @@ WorkerReply recognise(const EngineFunctions& engine, const RecognitionMode& mode
     case EngineCall::None:
       break;
   }
+  reply.returned = mode.call != EngineCall::None;
   reply.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                  .count();
   size_t length = ::strnlen(result, sizeof result);

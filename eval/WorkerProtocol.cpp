@@ -84,6 +84,7 @@ bool readFully(int fd, char* data, size_t n, ReceiveStatus& status,
 std::string encodeReply(const WorkerReply& reply) {
   std::string out;
   put(out, static_cast<uint8_t>(reply.ok));
+  put(out, static_cast<uint8_t>(reply.returned));
   for (uint16_t cell : reply.cells) put(out, cell);
   put(out, reply.confidence);
   put(out, reply.ms);
@@ -97,12 +98,14 @@ std::optional<WorkerReply> decodeReply(const std::string& bytes) {
   WorkerReply reply;
   uint8_t ok = in.get<uint8_t>();
   reply.ok = ok == 1;
+  uint8_t returned = in.get<uint8_t>();
+  reply.returned = returned == 1;
   for (uint16_t& cell : reply.cells) cell = in.get<uint16_t>();
   reply.confidence = in.get<int32_t>();
   reply.ms = in.get<double>();
   reply.text = in.getText();
   reply.error = in.getText();
-  if (!in.ok() || !in.atEnd() || ok > 1) return std::nullopt;
+  if (!in.ok() || !in.atEnd() || ok > 1 || returned > 1) return std::nullopt;
   return reply;
 }
 

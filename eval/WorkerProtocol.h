@@ -19,6 +19,7 @@ inline constexpr uint32_t kMaxMessageBytes = 64 * 1024;
 
 struct WorkerReply {
   bool ok = false;
+  bool returned = false;  // the engine's call was made and returned
   std::string text;       // the engine's text as written, GBK
   PlateCells cells{};     // top, left, bottom, right
   int32_t confidence = 0; // Delphi_RunPlate's result, else 0

@@ -572,6 +572,19 @@ TEST_F(EvalProgram, TheFirstPictureEndsTheColdCallsWithOrWithoutAnAnswer) {
   EXPECT_TRUE(s["median_ms"].is_number()) << s;
 }
 
+// In mode 3 a bitmap the reader refuses never reaches the engine, so the
+// engine's first call is still to come.
+TEST_F(EvalProgram, ABitmapTheReaderRefusesLeavesTheNextCallCold) {
+  write(folder() / "a-narrow.bmp", bmp(100, 300));
+  for (const char* name : {"b.bmp", "c.bmp"}) write(folder() / name, bmp(768, 288));
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--mode", "3", "--jobs", "1", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  EXPECT_EQ(imageNamed(engine, "b.bmp")["cold"], true);
+  EXPECT_EQ(imageNamed(engine, "c.bmp")["cold"], false);
+  EXPECT_EQ(engine["summary"]["cold_calls"], 1);
+}
+
 // A folder of slow images and some labelled ones, for runs in parts.
 void writeSlowFolder(const fs::path& folder, int slow) {
   for (int i = 0; i < slow; ++i) write(folder / ("slow-" + std::to_string(i) + ".jpg"), "x");
