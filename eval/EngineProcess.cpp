@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +153,9 @@ Outcome EngineProcess::start() {
     return ended(Failure::Failed, "cannot start " + settings_.workerProgram + ": " +
                                       std::strerror(rc));
   }
+  // By the system call: glibc 2.36 declares pidfd_open without C linkage.
+  // -1 on a kernel without pidfds: the socket alone tells the worker's end.
+  process_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
   Outcome ready = awaitReply("initialise");
   if (ready.failure == Failure::None && !ready.reply.ok)
     return ended(Failure::Failed, ready.reply.error);
@@ -181,7 +185,7 @@ Outcome EngineProcess::recognise(const std::string& gbkPath, bool picture) {
 Outcome EngineProcess::awaitReply(const std::string& task) {
   std::string bytes;
   auto status = receiveMessage(socket_, bytes,
-                               std::chrono::steady_clock::now() + settings_.timeout);
+                               std::chrono::steady_clock::now() + settings_.timeout, process_);
   switch (status) {
     case ReceiveStatus::TimedOut:
       return ended(Failure::TimedOut, "the engine did not " + task + " within " +
@@ -221,7 +225,8 @@ Outcome EngineProcess::ended(Failure failure, std::string why) {
 // does not exit within the grace time.
 std::string EngineProcess::reap(bool kill) {
   if (socket_ >= 0) ::close(socket_);
-  socket_ = -1;
+  if (process_ >= 0) ::close(process_);
+  socket_ = process_ = -1;
   if (pid_ < 0) return "the engine's process ended";
   if (kill) ::kill(pid_, SIGKILL);
   auto giveUp = std::chrono::steady_clock::now() + kExitGrace;

@@ -59,6 +59,8 @@ class EngineProcess {
   EngineSettings settings_;
   pid_t pid_ = -1;
   int socket_ = -1;
+  int process_ = -1;         // a pidfd of the worker: tells its end though the
+                             // engine's own processes keep the socket open
   bool warm_ = false;        // it has answered, or returned on a picture
   double reapedRssMb_ = 0;   // the peak memory of the worker last reaped
 };

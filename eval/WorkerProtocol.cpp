@@ -58,7 +58,8 @@ class Reader {
 
 // Reads exactly n bytes; false on close or deadline (status says which).
 bool readFully(int fd, char* data, size_t n, ReceiveStatus& status,
-               std::optional<std::chrono::steady_clock::time_point> deadline) {
+               std::optional<std::chrono::steady_clock::time_point> deadline,
+               int peerProcess) {
   while (n > 0) {
     int wait = -1;
     if (deadline) {
@@ -66,10 +67,11 @@ bool readFully(int fd, char* data, size_t n, ReceiveStatus& status,
           *deadline - std::chrono::steady_clock::now());
       wait = static_cast<int>(std::max<long long>(0, left.count()));
     }
-    pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, wait);
+    pollfd p[] = {{fd, POLLIN, 0}, {peerProcess, POLLIN, 0}};  // poll skips a -1
+    int ready = ::poll(p, 2, wait);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return status = ReceiveStatus::TimedOut, false;
+    if (ready > 0 && p[0].revents == 0) return status = ReceiveStatus::Closed, false;
     ssize_t got = ::read(fd, data, n);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return status = ReceiveStatus::Closed, false;
@@ -126,14 +128,16 @@ bool sendMessage(int fd, const std::string& bytes) {
 }
 
 ReceiveStatus receiveMessage(int fd, std::string& bytes,
-                             std::optional<std::chrono::steady_clock::time_point> deadline) {
+                             std::optional<std::chrono::steady_clock::time_point> deadline,
+                             int peerProcess) {
   ReceiveStatus status = ReceiveStatus::Received;
   uint32_t length = 0;
-  if (!readFully(fd, reinterpret_cast<char*>(&length), sizeof length, status, deadline))
+  if (!readFully(fd, reinterpret_cast<char*>(&length), sizeof length, status, deadline,
+                 peerProcess))
     return status;
   if (length > kMaxMessageBytes) return ReceiveStatus::Oversized;
   bytes.assign(length, '\0');
-  if (!readFully(fd, bytes.data(), length, status, deadline)) return status;
+  if (!readFully(fd, bytes.data(), length, status, deadline, peerProcess)) return status;
   return ReceiveStatus::Received;
 }
 

@@ -37,7 +37,11 @@ bool sendMessage(int fd, const std::string& bytes);
 enum class ReceiveStatus { Received, Closed, TimedOut, Oversized };
 // Blocks until a whole message arrives, the peer closes, or the deadline.
 // A length above kMaxMessageBytes is Oversized and nothing more is read.
+// peerProcess, a pidfd or -1, is the peer's process: once it has ended and
+// nothing is left to read, the peer has closed, though a process it started
+// may still hold the socket open.
 ReceiveStatus receiveMessage(int fd, std::string& bytes,
-                             std::optional<std::chrono::steady_clock::time_point> deadline);
+                             std::optional<std::chrono::steady_clock::time_point> deadline,
+                             int peerProcess = -1);
 
 }  // namespace eval

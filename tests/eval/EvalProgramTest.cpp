@@ -382,6 +382,24 @@ TEST_F(EvalProgram, AReplyTheEngineSpoilsCostsThatImageOnly) {
   EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["error"], nullptr);
 }
 
+// A process the engine started holds a copy of the worker's socket, so the
+// socket stays open when the worker crashes: the crash is still a crash.
+TEST_F(EvalProgram, ACrashIsToldAtOnceThoughTheEnginesHelperHoldsTheSocket) {
+  for (const char* name : {"crash.jpg", "京A12345.jpg"}) write(folder() / name, "x");
+  ::setenv("SCRIPTED_ENGINE_HELPER", "1", 1);
+  // The helper outlives the worker by 10 s, longer than the time limit.
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--jobs", "1", "--timeout", "5",
+                      folder().string()});
+  ::unsetenv("SCRIPTED_ENGINE_HELPER");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  EXPECT_NE(imageNamed(engine, "crash.jpg")["error"].get<std::string>().find("signal 6"),
+            std::string::npos) << imageNamed(engine, "crash.jpg")["error"];
+  EXPECT_EQ(engine["summary"]["crashed"], 1);
+  EXPECT_EQ(engine["summary"]["timed_out"], 0);
+  EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["text"], "京A12345");
+}
+
 TEST_F(EvalProgram, WritesTheOtherReportsWhenOneCannotBeWritten) {
   write(folder() / "car.jpg", "x");
   std::string csv = (root_ / "missing/report.csv").string();
