@@ -41,11 +41,22 @@ Shard shard(const std::string& text) {
   return {index, count};
 }
 
+// The options of a run that a merge has no use for: the journals hold their
+// results.
+bool onlyForARun(const std::string& option) {
+  for (const char* name : {"--engine", "--name", "--mode", "--labels", "--prefix", "--timeout",
+                           "--jobs", "--journal", "--resume", "--shard"})
+    if (option == name) return true;
+  return false;
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
   std::vector<std::string> folders;
+  std::optional<std::string> runOption;  // the first option only a run takes
+  bool maxDropGiven = false;
   size_t first = 0;
   if (!args.empty() && args[0] == "merge") o.merge = true, first = 1;
   for (size_t i = first; i < args.size(); ++i) {
@@ -56,6 +67,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       arg = arg.substr(0, arg.find('='));
       hasValue = true;
     }
+    if (!runOption && onlyForARun(arg)) runOption = arg;
     auto take = [&]() -> std::string {
       if (hasValue) return value;
       if (i + 1 >= args.size()) throw OptionError(arg + " needs a value");
@@ -81,6 +93,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (arg == "--baseline") o.baseline = take();
     else if (arg == "--max-drop") {
       o.maxDropPoints = number(arg, take());
+      maxDropGiven = true;
       if (o.maxDropPoints < 0 || o.maxDropPoints > 100)
         throw OptionError("--max-drop takes percentage points from 0 to 100");
     }
@@ -107,7 +120,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     else folders.push_back(arg);
   }
   if (o.help) return o;
+  if (o.merge && runOption)
+    throw OptionError("merge takes no " + *runOption + ": the journals hold what their runs did");
   if (o.resume && !o.journal) throw OptionError("--resume needs the --journal to resume");
+  if (maxDropGiven && !o.baseline)
+    throw OptionError("--max-drop needs the --baseline to compare with");
   if (o.merge) {
     if (folders.empty()) throw OptionError("merge needs one or more journals");
     o.journals = folders;

@@ -317,6 +317,11 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
       {{"--timeout", "soon", folder().string()}, "--timeout needs a number, not 'soon'", 2, true},
       {{"--timeout", "1e300", folder().string()}, "--timeout must be at most 86400 seconds", 2,
        true},
+      // Options that would change nothing are refused, not ignored.
+      {{"--max-drop", "2", folder().string()}, "--max-drop needs the --baseline", 2, true},
+      {{"merge", "part.jsonl", "--labels", "new.tsv"}, "merge takes no --labels", 2, true},
+      {{"merge", "part.jsonl", "--shard", "0/2"}, "merge takes no --shard", 2, true},
+      {{"merge", "part.jsonl", "--engine", SCRIPTED_ENGINE}, "merge takes no --engine", 2, true},
   };
   for (const Case& c : cases) {
     ProgramRun r = run(c.args);
