@@ -1,5 +1,6 @@
 #include "eval/Journal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -153,6 +154,10 @@ RunHeader runHeaderOf(const json& j) {
 
 // The journal's bytes up to the end of its last whole line.
 std::string wholeLines(const std::string& diskPath, const std::string& shown) {
+  // A folder opens, and fails only at the first read.
+  struct stat st;
+  if (::stat(diskPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw common::Exception("cannot read the journal " + shown + ": " + std::strerror(EISDIR));
   std::ifstream in(diskPath, std::ios::binary);
   if (!in)
     throw common::Exception("cannot read the journal " + shown + ": " + std::strerror(errno));
@@ -203,7 +208,12 @@ Journal readJournal(const std::string& diskPath) {
 }
 
 std::optional<Journal> readJournalToResume(const std::string& diskPath) {
-  if (::access(diskPath.c_str(), F_OK) != 0) return std::nullopt;
+  struct stat st;
+  if (::stat(diskPath.c_str(), &st) != 0) return std::nullopt;
+  // It is written again and renamed over; a FIFO would also hold the run.
+  if (!S_ISREG(st.st_mode))
+    throw common::Exception("cannot resume the journal " + gbk::fromDiskName(diskPath) +
+                            ": not a regular file");
   if (wholeLines(diskPath, gbk::fromDiskName(diskPath)).empty()) return std::nullopt;
   return readJournal(diskPath);
 }

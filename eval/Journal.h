@@ -32,7 +32,7 @@ Journal readJournal(const std::string& diskPath);
 
 // The journal a run resumes from: none when the file is missing or holds no
 // whole line (a run killed before its header was written), else as
-// readJournal.
+// readJournal; throws when it is no regular file.
 std::optional<Journal> readJournalToResume(const std::string& diskPath);
 
 // Drops the results of images that are not among keys (by name on disk,

@@ -294,6 +294,9 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
     bool usage = false;
   };
   const std::string none = (root_ / "none.so").string();
+  const std::string fifo = (root_ / "journal.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  timeoutSeconds_ = 60;  // each case ends at once: one that waits has hung
   const Case cases[] = {
       {{(root_ / "missing").string()}, "cannot read the folder " + (root_ / "missing").string()},
       {{"--engine", none, folder().string()},
@@ -322,6 +325,12 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
       {{"merge", "part.jsonl", "--labels", "new.tsv"}, "merge takes no --labels", 2, true},
       {{"merge", "part.jsonl", "--shard", "0/2"}, "merge takes no --shard", 2, true},
       {{"merge", "part.jsonl", "--engine", SCRIPTED_ENGINE}, "merge takes no --engine", 2, true},
+      {{"merge", root_.string()}, "cannot read the journal " + root_.string() + ": Is a directory"},
+      // A journal is written again and renamed over: a FIFO cannot be one.
+      {{"--journal", root_.string(), "--resume", folder().string()},
+       "cannot resume the journal " + root_.string() + ": not a regular file"},
+      {{"--journal", fifo, "--resume", folder().string()},
+       "cannot resume the journal " + fifo + ": not a regular file"},
   };
   for (const Case& c : cases) {
     ProgramRun r = run(c.args);
