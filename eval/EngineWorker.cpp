@@ -95,6 +95,12 @@ bool diesWithEvaluator(int socket) {
   return ::getppid() == peer.pid;
 }
 
+// An engine that forks in a call returns in two processes; the copy must
+// not answer on the worker's socket, nor read the evaluator's next request.
+void endIfAForkedCopy(pid_t worker) {
+  if (::getpid() != worker) ::_exit(0);
+}
+
 WorkerReply failure(const std::exception& e) {
   WorkerReply reply;
   reply.error = e.what();
@@ -106,12 +112,14 @@ WorkerReply failure(const std::exception& e) {
 int runEngineWorker(int socket, const std::string& enginePath, int mode,
                     const std::string& prefix) {
   if (!diesWithEvaluator(socket)) return 1;
+  const pid_t worker = ::getpid();
   EngineFunctions engine;
   const RecognitionMode* chosen = nullptr;
   try {
     chosen = &modeByNumber(mode);
     engine = load(enginePath);
     int32_t initialised = engine.init(prefix.c_str(), engine::kFrameWidth, engine::kFrameHeight);
+    endIfAForkedCopy(worker);
     // Engines differ in what they return; a negative number is a failure.
     if (initialised < 0)
       throw common::Exception("Delphi_InitGetPlate returned " + std::to_string(initialised) +
@@ -131,6 +139,7 @@ int runEngineWorker(int socket, const std::string& enginePath, int mode,
     } catch (const std::exception& e) {
       reply = failure(e);
     }
+    endIfAForkedCopy(worker);
     if (!sendMessage(socket, encodeReply(reply))) break;
   }
   engine.free();

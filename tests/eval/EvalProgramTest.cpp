@@ -414,6 +414,19 @@ TEST_F(EvalProgram, ACrashIsToldAtOnceThoughTheEnginesHelperHoldsTheSocket) {
   EXPECT_EQ(imageNamed(engine, "京A12345.jpg")["text"], "京A12345");
 }
 
+// A copy of the worker made by an engine's fork would answer too, and every
+// later image would take the answer before its own.
+TEST_F(EvalProgram, AnEngineThatForksInACallKeepsEachAnswerWithItsImage) {
+  for (const char* name : {"car.jpg", "fork.jpg", "two.jpg", "京A12345.jpg"})
+    write(folder() / name, "x");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--jobs", "1", folder().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json& engine = r.report["engines"][0];
+  for (auto [name, text] : {std::pair{"car.jpg", "京A00000"}, {"fork.jpg", "闽A88888"},
+                            {"two.jpg", "鲁E22222"}, {"京A12345.jpg", "京A12345"}})
+    EXPECT_EQ(imageNamed(engine, name)["text"], text) << name;
+}
+
 TEST_F(EvalProgram, WritesTheOtherReportsWhenOneCannotBeWritten) {
   write(folder() / "car.jpg", "x");
   std::string csv = (root_ / "missing/report.csv").string();

@@ -3,7 +3,8 @@
 // the prefix it was initialised with and the call it was given. "stray.*"
 // and "flood.*" write into the worker's socket (descriptor 3) before they
 // answer, as does the initialisation with the prefix "stray"; with the
-// prefix "fail" the initialisation fails, with "hang" it hangs. "slow-*"
+// prefix "fail" the initialisation fails, with "hang" it hangs. "fork.*"
+// forks, and both processes return with the answer. "slow-*"
 // takes 20 ms and answers with its name; "busy-*" keeps a core busy 10 ms.
 // With SCRIPTED_ENGINE_HELPER set, the initialisation starts a helper
 // process that outlives the engine's by 10 s, holding the descriptors it
@@ -40,6 +41,7 @@ const std::map<std::string, Answer> kAnswers = {
     {"notapicture.jpg", {"闽A77777", 0, 0, 0, 0}},
     {"stray.jpg", {"闽A55555", 0, 0, 0, 0}},
     {"flood.jpg", {"闽A66666", 0, 0, 0, 0}},
+    {"fork.jpg", {"闽A88888", 0, 0, 0, 0}},
 };
 
 std::string prefix;
@@ -68,6 +70,7 @@ void answerFor(const char* path, const std::string& call, char* result, uint16_t
   if (name == "hang.jpg") ::sleep(3600);
   if (name == "stray.jpg") writeStrayBytes();
   if (name == "flood.jpg") writeHugeLength();
+  if (name == "fork.jpg") ::fork();
   if (name.rfind("busy-", 0) == 0) {  // 10 ms of work for a core
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
     volatile unsigned spin = 0;
