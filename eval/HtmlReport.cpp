@@ -1,6 +1,6 @@
 #include "eval/HtmlReport.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -85,8 +85,14 @@ bool writeThumbnail(const std::vector<EngineRun>& runs, size_t i, const std::str
     if (r.answered()) drawRect(painter, rectFromCells(r.cells), scale, kEngineColours[e % 4]);
   }
   painter.end();
-  if (!thumbnail.save(QFile::decodeName(diskPath.c_str()), "JPEG", 85))
-    throw common::Exception("cannot write " + gbk::fromDiskName(diskPath));
+  // Encoded in memory and written by its bytes: a legacy GBK folder name is
+  // no name Qt can open either.
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  if (!thumbnail.save(&buffer, "JPEG", 85))
+    throw common::Exception("cannot encode the thumbnail " + gbk::fromDiskName(diskPath));
+  writeReportFile(diskPath, jpeg.toStdString());
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +59,22 @@ TEST(HtmlReport, LeavesOutAThumbnailOfAPictureOverTheSizeLimit) {
   std::ifstream index(root / "report/index.html");
   std::string html((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
   EXPECT_NE(html.find("no picture"), std::string::npos);
+  fs::remove_all(root);
+}
+
+// A legacy GBK folder name is no name Qt can open.
+TEST(HtmlReport, WritesThumbnailsIntoAFolderWithALegacyGbkName) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/html-report-test-XXXXXX";
+  const fs::path root = ::mkdtemp(pattern);
+  QImage picture(64, 32, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(QString::fromStdString((root / "car.png").string()), "PNG"));
+  ImageResult r = image("car.png", "", false, false);
+  r.diskPath = (root / "car.png").string();
+  const fs::path report = root / "report\xBE\xA9";  // GBK for U+4EAC, not UTF-8
+  EXPECT_NO_THROW(writeHtmlReport({EngineRun{"e", {r}, {}}}, report.string()));
+  EXPECT_TRUE(fs::is_regular_file(report / "thumbnails/0001.jpg"));
   fs::remove_all(root);
 }
 
