@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <set>
 #include <thread>
@@ -40,14 +42,18 @@ std::string programFolder() {
   return self.substr(0, self.rfind('/'));
 }
 
-bool exists(const std::string& path) {
+// There, though it may be a link that leads nowhere.
+bool present(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool isRegularFile(const std::string& path) {
+// Why path is no regular file one can read; none when it is one.
+std::optional<std::string> whyNotARegularFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return std::nullopt;
 }
 
 void warn(const std::string& gbkText) {
@@ -119,12 +125,12 @@ int evaluate(const eval::Options& options) {
   std::string labelsPath = options.labels.value_or(options.folder + "/" + eval::kLabelsFileName);
   std::optional<dataset::Labels> labels;
   std::optional<std::string> labelsSha256;
-  if (options.labels || exists(labelsPath)) {
+  if (options.labels || present(labelsPath)) {
     // The folder's own file must be a regular one, so that a FIFO cannot
     // hold the run; one named by --labels may be a pipe, read once.
-    if (!options.labels && !isRegularFile(labelsPath))
+    if (auto why = options.labels ? std::nullopt : whyNotARegularFile(labelsPath))
       throw common::Exception("cannot read the labels file " + gbk::fromDiskName(labelsPath) +
-                              ": not a regular file");
+                              ": " + *why);
     const std::string bytes = dataset::readLabelsFile(labelsPath);
     labels = dataset::parseLabels(bytes, gbk::fromDiskName(labelsPath));
     labelsSha256 = eval::sha256Of(bytes);

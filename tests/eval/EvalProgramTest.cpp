@@ -346,15 +346,20 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
 TEST_F(EvalProgram, ReadsTheLabelsFileOnceAndTheFoldersOwnOnlyWhenRegular) {
   write(folder() / "京A12345.jpg", "x");
   const fs::path own = folder() / "labels.tsv";
-  ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
   timeoutSeconds_ = 30;
-  ProgramRun refused = run({"--engine", SCRIPTED_ENGINE, folder().string()});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("cannot read the labels file " + own.string() +
-                             ": not a regular file"),
-            std::string::npos)
-      << refused.err;
-  fs::remove(own);
+  auto expectRefused = [&](const std::string& why) {
+    ProgramRun refused = run({"--engine", SCRIPTED_ENGINE, folder().string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("cannot read the labels file " + own.string() + ": " + why),
+              std::string::npos)
+        << refused.err;
+    fs::remove(own);
+  };
+  ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
+  expectRefused("not a regular file");
+  // A link that leads nowhere is a labels file that cannot be read, not none.
+  fs::create_symlink(root_ / "unmounted" / "labels.tsv", own);
+  expectRefused("No such file or directory");
 
   const std::string labels = "file\tplate\n京A12345.jpg\t京A11111\n";
   auto labelsHashOfARunWith = [&](const fs::path& labelsPath) {
