@@ -195,7 +195,8 @@ table { border-collapse: collapse; margin-bottom: 16px; background: #fff; }
 th, td { border: 1px solid #ccc; padding: 3px 8px; text-align: right; }
 th { text-align: left; }
 .cards { display: flex; flex-wrap: wrap; gap: 10px; }
-.card { background: #fff; border: 1px solid #ccc; padding: 6px; width: 360px; }
+.card { background: #fff; border: 1px solid #ccc; padding: 6px; width: 360px;
+        overflow-wrap: anywhere; }
 .card img { display: block; max-width: 360px; }
 .nopic { height: 60px; color: #888; }
 .file { font-size: 12px; color: #555; margin-top: 4px; overflow-wrap: anywhere;

@@ -78,6 +78,24 @@ TEST(HtmlReport, WritesThumbnailsIntoAFolderWithALegacyGbkName) {
   fs::remove_all(root);
 }
 
+// An engine's text of 500 letters, or a long error, stays inside its card
+// rather than running over the cards beside it.
+TEST(HtmlReport, BreaksLongWordsInsideTheirCard) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/html-report-test-XXXXXX";
+  const fs::path root = ::mkdtemp(pattern);
+  ImageResult r = image("a.jpg", "", false, false);
+  r.text = std::string(500, 'A');
+  writeHtmlReport({EngineRun{"e", {r}, {}}}, (root / "report").string());
+  std::ifstream index(root / "report/index.html");
+  std::string html((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
+  const size_t card = html.find(".card {");
+  ASSERT_NE(card, std::string::npos);
+  const std::string rule = html.substr(card, html.find('}', card) - card);
+  EXPECT_NE(rule.find("overflow-wrap: anywhere"), std::string::npos) << rule;
+  fs::remove_all(root);
+}
+
 TEST(CsvReport, QuotesFieldsThatNeedIt) {
   ImageResult r = image("a,\"b\".jpg", "", false, false);
   r.error = "crashed";
