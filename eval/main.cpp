@@ -143,10 +143,17 @@ int evaluate(const eval::Options& options) {
     std::erase_if(images, [&](const eval::LabelledImage& image) {
       return !eval::inShard(image.file.name, *options.shard);
     });
-  for (const eval::LabelledImage& image : images)
-    if (!image.file.gbkPath)  // named as on disk: GBK cannot show it
-      std::fprintf(stderr, "platebench-eval: %s: %s\n", image.file.key.diskName.c_str(),
-                   eval::kNotRepresentable);
+  // Named as on disk: GBK cannot show it. When the folder's own path has no
+  // GBK form, that is why, whatever the images' names.
+  if (!images.empty() && !gbk::gbkPathOf(options.folder))
+    std::fprintf(stderr,
+                 "platebench-eval: %s: path not representable in GBK; no image in it is run\n",
+                 options.folder.c_str());
+  else
+    for (const eval::LabelledImage& image : images)
+      if (!image.file.gbkPath)
+        std::fprintf(stderr, "platebench-eval: %s: %s\n", image.file.key.diskName.c_str(),
+                     eval::kNotRepresentable);
 
   std::vector<std::string> engines = options.engines;
   if (engines.empty()) engines.push_back(eval::defaultEngine(programFolder()));

@@ -753,6 +753,20 @@ TEST_F(EvalProgram, AnImageWhosePathGbkCannotGiveIsAnErrorOutsideTheFigures) {
   EXPECT_EQ(tableRow(r.out, "not run"), "3") << r.out;
 }
 
+// When the folder's own path has no GBK form, no image in it can be run,
+// whatever its name: the message names the folder, not each file.
+TEST_F(EvalProgram, AFolderWhosePathGbkCannotGiveIsNamedAsTheCause) {
+  const fs::path plates = root_ / "plates😀";
+  fs::create_directory(plates);
+  for (const char* name : {"car.jpg", "京A12345.jpg"}) write(plates / name, "x");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, plates.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.report["engines"][0]["summary"]["not_run"], 2);
+  EXPECT_NE(r.err.find(plates.string() + ": path not representable in GBK"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("car.jpg: name not representable"), std::string::npos) << r.err;
+}
+
 TEST_F(EvalProgram, ShowsThatLocatedDoesNotApplyWithoutLabelledRectangles) {
   write(folder() / "京A12345.jpg", "x");
   ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--csv", "report.csv", folder().string()});
