@@ -35,10 +35,11 @@ Summary summarise(const std::vector<ImageResult>& images) {
     if (image.ms) (image.cold ? cold : times).push_back(*image.ms);
     if (image.plateFree()) {
       ++s.plateFree;
-      // A call that crashed or timed out gave no text, but is not clean.
+      // A call that crashed, timed out or failed otherwise (a spoiled
+      // reply, a bitmap the reader refused) gave no text, but is not clean.
       if (image.answered())
         ++s.falseAnswers;
-      else if (!image.crashed && !image.timedOut)
+      else if (!image.crashed && !image.timedOut && !image.error)
         ++s.clean;
     }
     if (!image.scored()) continue;

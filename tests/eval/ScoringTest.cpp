@@ -117,9 +117,13 @@ TEST(Summary, PlateFreePictureIsCleanOnlyWhenTheCallReturnedNoText) {
     r.timedOut = timedOut;
     return r;
   };
+  // No call returned either for a bitmap the reader refused, or a reply the
+  // engine spoiled.
+  ImageResult failed = plateFree("", false, false);
+  failed.error = "Bitmap is 100 pixels wide; the recognition needs 768";
   Summary s = summarise({plateFree("", false, false), plateFree("x", false, false),
-                         plateFree("", true, false), plateFree("", false, true)});
-  EXPECT_EQ(s.plateFree, 4);
+                         plateFree("", true, false), plateFree("", false, true), failed});
+  EXPECT_EQ(s.plateFree, 5);
   EXPECT_EQ(s.falseAnswers, 1);
   EXPECT_EQ(s.clean, 1);
 }
