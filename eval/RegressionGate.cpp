@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,10 @@ BaselineCounts countsOf(const json& engine, const std::string& label) {
 
 Baseline readBaseline(const std::string& diskPath) {
   std::string shown = gbk::fromDiskName(diskPath);
+  // A folder opens, and fails only at the first read.
+  std::error_code error;
+  if (std::filesystem::is_directory(diskPath, error))
+    throw common::Exception("cannot read the baseline " + shown + ": " + std::strerror(EISDIR));
   std::ifstream in(diskPath, std::ios::binary);
   if (!in)
     throw common::Exception("cannot read the baseline " + shown + ": " + std::strerror(errno));

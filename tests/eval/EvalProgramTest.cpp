@@ -326,6 +326,8 @@ TEST_F(EvalProgram, ReportsBadInputByNameAndReason) {
       {{"merge", "part.jsonl", "--shard", "0/2"}, "merge takes no --shard", 2, true},
       {{"merge", "part.jsonl", "--engine", SCRIPTED_ENGINE}, "merge takes no --engine", 2, true},
       {{"merge", root_.string()}, "cannot read the journal " + root_.string() + ": Is a directory"},
+      {{"--baseline", root_.string(), folder().string()},
+       "cannot read the baseline " + root_.string() + ": Is a directory"},
       // A journal is written again and renamed over: a FIFO cannot be one.
       {{"--journal", root_.string(), "--resume", folder().string()},
        "cannot resume the journal " + root_.string() + ": not a regular file"},
