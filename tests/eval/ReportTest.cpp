@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -11,6 +13,7 @@
 #include "eval/CsvReport.h"
 #include "eval/HtmlReport.h"
 #include "eval/ProgressBar.h"
+#include "eval/ReportFile.h"
 
 namespace eval {
 namespace {
@@ -93,6 +96,47 @@ TEST(HtmlReport, BreaksLongWordsInsideTheirCard) {
   ASSERT_NE(card, std::string::npos);
   const std::string rule = html.substr(card, html.find('}', card) - card);
   EXPECT_NE(rule.find("overflow-wrap: anywhere"), std::string::npos) << rule;
+  fs::remove_all(root);
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A report named by a link is written to the file the link leads to, and
+// one named by a pipe (as /dev/stdout may be) into the pipe: neither is
+// renamed over.
+TEST(ReportFile, WritesThroughALinkAndIntoAPipe) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/report-file-test-XXXXXX";
+  const fs::path root = ::mkdtemp(pattern);
+  fs::create_directory(root / "kept");
+  std::ofstream(root / "kept/scores.json") << "old";
+  fs::create_symlink(root / "kept/scores.json", root / "scores.json");
+  writeReportFile((root / "scores.json").string(), "new");
+  EXPECT_TRUE(fs::is_symlink(root / "scores.json"));
+  EXPECT_EQ(contentsOf(root / "kept/scores.json"), "new");
+
+  // Opened for reading first, so that the writer need not wait for a reader.
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+  const int pipe = ::open((root / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(pipe, 0);
+  EXPECT_NO_THROW(writeReportFile((root / "pipe").string(), "through the pipe"));
+  char read[64] = {};
+  EXPECT_EQ(::read(pipe, read, sizeof read - 1), 16);
+  ::close(pipe);
+  EXPECT_STREQ(read, "through the pipe");
+  EXPECT_EQ(fs::status(root / "pipe").type(), fs::file_type::fifo);
+
+  try {
+    writeReportFile((root / "kept").string(), "x");
+    ADD_FAILURE() << "a folder was written";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write " + (root / "kept").string() + ": Is a directory");
+  }
+  // No temporary file is left beside any of them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3);
   fs::remove_all(root);
 }
 
