@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <numbers>
 #include <sstream>
 
@@ -100,7 +99,7 @@ std::vector<std::string_view> labelsFileLines(std::string_view text) {
   return lines;
 }
 
-std::string readLabelsFile(const std::string& diskPath) {
+std::string readLabelsFile(const std::string& diskPath, std::size_t maxBytes) {
   std::string shown = gbk::fromDiskName(diskPath);
   // A folder opens, and fails only at the first read.
   std::error_code error;
@@ -110,7 +109,15 @@ std::string readLabelsFile(const std::string& diskPath) {
   if (!in)
     throw common::Exception("cannot read the labels file " + shown + ": " +
                             std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In pieces, as a pipe gives no size to check first.
+  std::string bytes;
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > maxBytes)
+      throw common::Exception("cannot read the labels file " + shown + ": it is larger than " +
+                              std::to_string(maxBytes >> 20) + " MiB");
+  }
   if (in.bad())
     throw common::Exception("cannot read the labels file " + shown + ": " +
                             std::strerror(errno));

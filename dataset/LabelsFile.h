@@ -2,6 +2,7 @@
 // with their colour and, where labelled, their rectangle.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <optional>
@@ -43,9 +44,14 @@ struct Labels {
 // Throws common::Exception when the file cannot be read.
 Labels readLabels(const std::string& diskPath);
 
+// No real labels file comes near this; an endless stream (/dev/zero named
+// as the labels file) would otherwise fill the memory.
+inline constexpr std::size_t kMaxLabelsFileBytes = std::size_t{256} << 20;
+
 // The bytes of a labels file, from a pipe too. Throws common::Exception
-// naming the file when it cannot be read.
-std::string readLabelsFile(const std::string& diskPath);
+// naming the file when it cannot be read or holds more than maxBytes.
+std::string readLabelsFile(const std::string& diskPath,
+                           std::size_t maxBytes = kMaxLabelsFileBytes);
 
 // The lines of a labels file's bytes, which end in LF, CR LF or CR alone;
 // the header row is the first.

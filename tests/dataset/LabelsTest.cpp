@@ -5,9 +5,11 @@
 #include <fstream>
 #include <map>
 
+#include "common/Exception.h"
 #include "common/gbk/Gbk.h"
 #include "dataset/LabelsFile.h"
 #include "dataset/PlateFromFileName.h"
+#include "tests/support/TempDir.h"
 
 namespace dataset {
 namespace {
@@ -119,6 +121,25 @@ TEST(LabelsFile, SkipsACoordinateOutsideAnyPicture) {
   EXPECT_NE(labels.warnings[0].find(":2: '-2147483648' lies outside any picture"),
             std::string::npos);
   EXPECT_NE(labels.warnings[1].find(":3: '65536' lies outside any picture"), std::string::npos);
+}
+
+// Read up to its limit, as a pipe is too: an endless stream is refused by
+// name, not read until the memory runs out.
+TEST(LabelsFile, RefusesAFileLargerThanItsLimitByName) {
+  constexpr std::size_t kLimit = std::size_t{1} << 20;
+  TempDir temp;
+  const std::string atLimit = temp.write("at-limit.tsv", std::string(kLimit, 'x')).string();
+  EXPECT_EQ(readLabelsFile(atLimit, kLimit).size(), kLimit);
+  const std::string pastLimit = temp.write("past-limit.tsv", std::string(kLimit + 1, 'x')).string();
+  for (const std::string& path : {pastLimit, std::string("/dev/zero")}) {
+    try {
+      readLabelsFile(path, kLimit);
+      ADD_FAILURE() << path << " was read";
+    } catch (const common::Exception& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "cannot read the labels file " + path + ": it is larger than 1 MiB");
+    }
+  }
 }
 
 }  // namespace
