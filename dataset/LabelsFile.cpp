@@ -100,7 +100,7 @@ std::vector<std::string_view> labelsFileLines(std::string_view text) {
 }
 
 std::string readLabelsFile(const std::string& diskPath, std::size_t maxBytes) {
-  std::string shown = gbk::fromDiskName(diskPath);
+  std::string shown = gbk::fromDiskPath(diskPath);
   // A folder opens, and fails only at the first read.
   std::error_code error;
   if (std::filesystem::is_directory(diskPath, error))
@@ -152,7 +152,7 @@ Labels parseLabels(std::string_view bytes, const std::string& shownName) {
 }
 
 Labels readLabels(const std::string& diskPath) {
-  return parseLabels(readLabelsFile(diskPath), gbk::fromDiskName(diskPath));
+  return parseLabels(readLabelsFile(diskPath), gbk::fromDiskPath(diskPath));
 }
 
 }  // namespace dataset

@@ -142,5 +142,24 @@ TEST(LabelsFile, RefusesAFileLargerThanItsLimitByName) {
   }
 }
 
+// A legacy GBK-named folder inside a UTF-8 one: warnings and errors show
+// each part of the path in GBK, as the folder list does.
+TEST(LabelsFile, NamesAPathOfMixedEncodingsPartByPart) {
+  TempDir temp;
+  const std::string folder = temp.path().string() + "/数据/\xB3\xB5";
+  temp.write("数据/\xB3\xB5/labels.tsv", "file\tplate\na.jpg\n");
+  const std::string shown = temp.path().string() + "/" + g("数据") + "/\xB3\xB5";
+  const Labels labels = readLabels(folder + "/labels.tsv");
+  ASSERT_EQ(labels.warnings.size(), 1u);
+  EXPECT_EQ(labels.warnings[0].substr(0, labels.warnings[0].find(':')), shown + "/labels.tsv");
+  try {
+    readLabels(folder + "/none.tsv");
+    ADD_FAILURE() << "read";
+  } catch (const common::Exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot read the labels file " + shown + "/none.tsv: No such file or directory");
+  }
+}
+
 }  // namespace
 }  // namespace dataset
