@@ -20,7 +20,10 @@ constexpr std::uint64_t kPixelBytesAnyStreamMayState = std::uint64_t{16} << 20;
 void requireStreamHoldsPicture(std::size_t size, int width, int height, PixelLayout layout) {
   requireAllocatableSize(width, height, layout);
   const std::uint64_t bytes = rowStride(layout, width) * static_cast<std::uint64_t>(height);
-  if (bytes <= kPixelBytesAnyStreamMayState || bytes / kMaxPixelBytesPerStreamByte < size) return;
+  // The fewest bytes a real stream spends on the picture.
+  const std::uint64_t fewestStreamBytes =
+      (bytes + kMaxPixelBytesPerStreamByte - 1) / kMaxPixelBytesPerStreamByte;
+  if (bytes <= kPixelBytesAnyStreamMayState || fewestStreamBytes <= size) return;
   throw common::Exception(
       "Bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
       " pixels is too large for its " + std::to_string(size) +

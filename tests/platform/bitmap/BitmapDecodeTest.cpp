@@ -294,6 +294,21 @@ TEST(Decode, ValidRleStreamStatingFarMoreThanItHoldsIsRefusedBeforeAllocating) {
   EXPECT_EQ(blank.ScanLine(0)[3999], 0);
 }
 
+TEST(Decode, DensestRealRleStreamIsDecoded) {
+  // A blank 16384 x 1100 picture (17 MiB) written as an end of line for each
+  // row, the last one an end of bitmap: 8192 pixel bytes for each byte.
+  constexpr int kWidth = 16384, kHeight = 1100;
+  Bytes stream;
+  for (int row = 0; row + 1 < kHeight; ++row) stream.insert(stream.end(), {0, 0});
+  stream.insert(stream.end(), {0, 1});
+  const Bytes file = rle8(kWidth, kHeight, stream);
+  EXPECT_EQ(messageOf(file), "(accepted)");
+  // Without one of its ends of line, it holds more than a real stream can.
+  stream.resize(stream.size() - 2);
+  const std::string message = messageOf(rle8(kWidth, kHeight, stream));
+  EXPECT_NE(message.find("run-length data"), std::string::npos) << message;
+}
+
 TEST(Decode, HugeUncompressedHeaderOnTinyFileIsNotValid) {
   EXPECT_EQ(messageOf(withHeader([](Bmp& b) { b.width = 100000; b.height = 100000; })),
             "Bitmap image is not valid");
