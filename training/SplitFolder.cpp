@@ -4,6 +4,7 @@
 // the picture just above it), labelled as showing none.
 //   plate-split --folder <labelled folder> --out <new folder>
 //               --part train|validation|test [--cover]
+#include "common/gbk/Gbk.h"
 #include "dataset/FolderPart.h"
 #include "dataset/LabelsFile.h"
 #include "training/CoverPlate.h"
@@ -85,7 +86,12 @@ bool isInsideFolder(const fs::path& name) {
 // warning naming it.
 int writePart(const fs::path& folder, const fs::path& out, dataset::Part part) {
   const fs::path labelsPath = folder / "labels.tsv";
-  const std::string labels = dataset::readLabelsFile(labelsPath.string());
+  std::string labels;
+  try {
+    labels = dataset::readLabelsFile(labelsPath.string());
+  } catch (const std::exception& e) {  // its message is GBK, the terminal's UTF-8
+    throw std::runtime_error(gbk::toUtf8(e.what()));
+  }
   training::makeNewFolder(out);
   std::ofstream rows(out / "labels.tsv", std::ios::binary);
   std::set<std::string> linked, missing;

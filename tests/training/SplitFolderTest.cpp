@@ -3,7 +3,8 @@
 // not all known is left out, a name GBK cannot hold is copied as any other.
 // Its links: rows of any line end are read, a name in a subfolder is linked
 // in that subfolder, a name outside the folder or a missing file is not
-// linked. An option it does not know is refused.
+// linked. A message names a path in UTF-8. An option it does not know is
+// refused.
 #include "dataset/FolderPart.h"
 #include "tests/support/TempDir.h"
 #include "tests/training/ToolRun.h"
@@ -144,6 +145,20 @@ TEST_F(SplitFolder, APictureWhoseNameGbkCannotHoldIsCoveredInItsPart) {
                                  "' --part " + partOf(name) + " --cover");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(out / "covered-car-😀1.jpg")) << run.err;
+}
+
+// Its messages are UTF-8, as the terminal is, also for a reason the labels
+// reader gives.
+TEST_F(SplitFolder, AFolderWithoutLabelsIsNamedInUtf8) {
+  const fs::path missing = dir.path() / "数据";
+  fs::create_directory(missing);
+  const ToolRun run = split(dir, "--folder '" + missing.string() + "' --out '" + out.string() +
+                                 "' --part test");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot read the labels file " + (missing / "labels.tsv").string() +
+                         ": No such file or directory"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(SplitFolder, AnOptionItDoesNotKnowIsRefused) {
