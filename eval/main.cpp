@@ -129,10 +129,10 @@ int evaluate(const eval::Options& options) {
     // The folder's own file must be a regular one, so that a FIFO cannot
     // hold the run; one named by --labels may be a pipe, read once.
     if (auto why = options.labels ? std::nullopt : whyNotARegularFile(labelsPath))
-      throw common::Exception("cannot read the labels file " + gbk::fromDiskName(labelsPath) +
+      throw common::Exception("cannot read the labels file " + gbk::fromDiskPath(labelsPath) +
                               ": " + *why);
     const std::string bytes = dataset::readLabelsFile(labelsPath);
-    labels = dataset::parseLabels(bytes, gbk::fromDiskName(labelsPath));
+    labels = dataset::parseLabels(bytes, gbk::fromDiskPath(labelsPath));
     labelsSha256 = eval::sha256Of(bytes);
   }
   std::vector<std::string> warnings = labels ? labels->warnings : std::vector<std::string>{};

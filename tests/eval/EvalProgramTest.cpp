@@ -769,6 +769,19 @@ TEST_F(EvalProgram, AFolderWhosePathGbkCannotGiveIsNamedAsTheCause) {
   EXPECT_EQ(r.err.find("car.jpg: name not representable"), std::string::npos) << r.err;
 }
 
+// A legacy GBK folder inside a UTF-8 one: each part of the labels file's
+// path is shown in its own encoding.
+TEST_F(EvalProgram, NamesALabelsFileInAFolderOfMixedEncodingsPartByPart) {
+  const fs::path plates = root_ / "数据" / "\xB3\xB5";  // GBK for 车, not UTF-8
+  fs::create_directories(plates);
+  write(plates / "car.jpg", "x");
+  write(plates / "labels.tsv", "file\tplate\tcolour\tleft\ntwo.jpg\t鲁E11111\tblue\tten\n");
+  ProgramRun r = run({"--engine", SCRIPTED_ENGINE, plates.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find((root_ / "数据" / "车" / "labels.tsv").string() + ":2:"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(EvalProgram, ShowsThatLocatedDoesNotApplyWithoutLabelledRectangles) {
   write(folder() / "京A12345.jpg", "x");
   ProgramRun r = run({"--engine", SCRIPTED_ENGINE, "--csv", "report.csv", folder().string()});
