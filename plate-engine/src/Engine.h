@@ -42,8 +42,8 @@ class Engine {
   Picture load(std::string_view gbkPath) const;
 
   const Recognizer& recognizer_;
-  // The last picture's pixels, decoded into again when the next picture
-  // has the same size, as a camera's pictures do: fresh memory costs a
+  // The last picture's pixels, decoded into again when the next picture is a
+  // JPEG of the same size, as a camera's pictures are: fresh memory costs a
   // page fault for every 4 KB. Large pictures are not kept.
   mutable cv::Mat lastPixels_;
 };

@@ -40,8 +40,10 @@ Picture decodePicture(const std::vector<unsigned char>& bytes, cv::Mat reuse) {
     const int flags = reduction == 4   ? cv::IMREAD_REDUCED_COLOR_4
                       : reduction == 2 ? cv::IMREAD_REDUCED_COLOR_2
                                        : cv::IMREAD_COLOR;
+    // Into fresh memory: OpenCV's decoder gives back the memory it is handed,
+    // untouched, when it refuses the file's header.
     try {
-      picture.bgr = cv::imdecode(bytes, flags | cv::IMREAD_IGNORE_ORIENTATION, &reuse);
+      picture.bgr = cv::imdecode(bytes, flags | cv::IMREAD_IGNORE_ORIENTATION);
     } catch (const cv::Exception&) {
       throw PictureError("damaged picture data");
     }

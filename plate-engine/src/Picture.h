@@ -24,9 +24,9 @@ struct Picture {
   cv::Size fileSize;   // the picture's size as the file holds it
 };
 
-// Decodes the bytes of a JPEG, PNG or BMP file. The pixels are decoded into
-// reuse's memory when it has the picture's size and type (an earlier
-// picture's), else into new memory.
+// Decodes the bytes of a JPEG, PNG or BMP file. A JPEG's pixels are decoded
+// into reuse's memory when it has the picture's size and type (an earlier
+// picture's), else into new memory; the others always into new memory.
 Picture decodePicture(const std::vector<unsigned char>& bytes, cv::Mat reuse = {});
 
 // Reads and decodes the file at a GBK path (the UTF-8 name on disk first,

@@ -88,18 +88,37 @@ TEST(Picture, JpegOfMoreScansThanAnyRealOneIsRefusedBeforeDecoding) {
 // An earlier picture's memory is decoded into when the sizes match, and the
 // pixels are the new picture's own either way.
 TEST(Picture, DecodesIntoAnEarlierPicturesMemoryOnlyWhenTheSizeMatches) {
-  const auto png = [](int rows, int cols, int value) {
+  const auto jpeg = [](int rows, int cols, int value) {
     std::vector<unsigned char> bytes;
-    cv::imencode(".png", cv::Mat(rows, cols, CV_8UC3, cv::Scalar::all(value)), bytes);
+    cv::imencode(".jpg", cv::Mat(rows, cols, CV_8UC3, cv::Scalar::all(value)), bytes);
     return bytes;
   };
-  const cv::Mat first = plate::decodePicture(png(20, 30, 10)).bgr;
-  const cv::Mat same = plate::decodePicture(png(20, 30, 200), first).bgr;
+  const cv::Mat first = plate::decodePicture(jpeg(24, 32, 10)).bgr;
+  const cv::Mat same = plate::decodePicture(jpeg(24, 32, 200), first).bgr;
   EXPECT_EQ(same.data, first.data);
   EXPECT_EQ(cv::countNonZero(same.reshape(1) != 200), 0);
-  const cv::Mat other = plate::decodePicture(png(40, 10, 77), first).bgr;
-  EXPECT_EQ(other.size(), cv::Size(10, 40));
+  const cv::Mat other = plate::decodePicture(jpeg(40, 16, 77), first).bgr;
+  EXPECT_EQ(other.size(), cv::Size(16, 40));
   EXPECT_EQ(cv::countNonZero(other.reshape(1) != 77), 0);
+}
+
+// A PNG or BMP whose header OpenCV refuses, after a picture of the size it
+// states: OpenCV's decoder then hands back the memory it was given as it
+// was, so the earlier picture's pixels must not be taken for this file's.
+TEST(Picture, AFileOpenCvCannotReadIsRefusedAfterAPictureOfItsSize) {
+  const cv::Mat pixels(24, 32, CV_8UC3, cv::Scalar(40, 90, 160));
+  std::vector<unsigned char> png, bmp;
+  cv::imencode(".png", pixels, png);
+  cv::imencode(".bmp", pixels, bmp);
+  // The signature and IHDR, then IEND: no image data.
+  std::vector<unsigned char> pngWithoutData(png.begin(), png.begin() + 33);
+  pngWithoutData.insert(pngWithoutData.end(), png.end() - 12, png.end());
+  std::vector<unsigned char> bmpOfSevenBits = bmp;
+  bmpOfSevenBits[28] = 7;  // bits per pixel
+  for (const auto& bytes : {pngWithoutData, bmpOfSevenBits}) {
+    const cv::Mat earlier = plate::decodePicture(png).bgr;
+    EXPECT_THROW(plate::decodePicture(bytes, earlier), plate::PictureError);
+  }
 }
 
 // JPEGs of every colour layout decode to the pixels OpenCV's own decoder
