@@ -7,6 +7,7 @@
 #include "plate-engine/src/ModelFolder.h"
 #include "plate-engine/src/OpenCvThreads.h"
 
+#include "common/PictureLimits.h"
 #include "engine/EngineLimits.h"
 
 #include <algorithm>
@@ -42,6 +43,14 @@ const plate::Engine* engineInstance() {
     }
   }
   return theEngine ? &theEngine->engine() : nullptr;
+}
+
+// The region left, top, right, bottom, either way round. Each edge is first
+// held within the largest picture, which leaves what it cuts from any
+// picture as it was and keeps its width and height from overflowing.
+cv::Rect regionOf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const auto held = [](int32_t v) { return std::clamp(v, 0, common::kPictureLimits.maxSide); };
+  return cv::Rect(cv::Point(held(left), held(top)), cv::Point(held(right), held(bottom)));
 }
 
 uint16_t toCell(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 65535)); }
@@ -106,8 +115,8 @@ int32_t Delphi_VTGetPlate(const char* path, int32_t regionLeft, int32_t regionTo
                           uint16_t* left, uint16_t* bottom, uint16_t* right) noexcept {
   return recognise(result, top, left, bottom, right, [&](const plate::Engine& engine) {
     if (!path) return plate::Recognition{};
-    const cv::Rect region(cv::Point(regionLeft, regionTop), cv::Point(regionRight, regionBottom));
-    return engine.recogniseFileInRegion(path, region);
+    return engine.recogniseFileInRegion(
+        path, regionOf(regionLeft, regionTop, regionRight, regionBottom));
   });
 }
 

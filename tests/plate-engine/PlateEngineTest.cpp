@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -201,16 +202,19 @@ TEST_F(PlateEngine, TwoFieldModesFindThePlateInEitherHalf) {
 TEST_F(PlateEngine, HighResolutionCallSearchesItsRegionThenTheWholePicture) {
   const Sample s = samples()[1];
   const std::string path = gbk::fromUtf8(kData + "/" + s.file);
-  const auto readIn = [&](cv::Rect region) {
+  const auto readIn = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return run([&](char* r, uint16_t* t, uint16_t* l, uint16_t* b, uint16_t* rt) {
-      return Delphi_VTGetPlate(path.c_str(), region.x, region.y, region.br().x,
-                               region.br().y, r, t, l, b, rt);
+      return Delphi_VTGetPlate(path.c_str(), left, top, right, bottom, r, t, l, b, rt);
     });
   };
   // The bench's own settings lie outside this small picture.
-  EXPECT_EQ(readIn(cv::Rect(cv::Point(918, 1100), cv::Point(1600, 1330))).text, s.text);
+  EXPECT_EQ(readIn(918, 1100, 1600, 1330).text, s.text);
+  // So do settings at the ends of their range, or given the wrong way round.
+  constexpr int32_t kLeast = INT32_MIN, kMost = INT32_MAX;
+  EXPECT_EQ(readIn(kLeast, kLeast, kMost, kMost).text, s.text);
+  EXPECT_EQ(readIn(kMost, kMost, kLeast, kLeast).text, s.text);
   const cv::Rect around(s.plate.x - 40, s.plate.y - 30, s.plate.width + 80, s.plate.height + 60);
-  const Outcome o = readIn(around);
+  const Outcome o = readIn(around.x, around.y, around.br().x, around.br().y);
   EXPECT_EQ(o.text, s.text);
   EXPECT_TRUE(s.plate.contains(o.centre()));
 }
