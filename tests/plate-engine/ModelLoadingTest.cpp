@@ -108,4 +108,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AlphabetOfAnotherReader", "reader-alphabet.txt", twoCharacters, "classes"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A host that opens the library by a relative path and then changes its
+// working directory still has the models beside the library, also when
+// it loads them again after freeing them.
+TEST(ModelLoading, ModelsBesideALibraryOpenedByARelativePathOutlastAChangeOfDirectory) {
+  TempDir dir, elsewhere;
+  fs::copy(PLATE_MODELS, dir.path() / "plate-models", fs::copy_options::recursive);
+  fs::copy_file(OUTPUT_DLL, dir.path() / "libOutPutDLL.so");
+  const struct BackTo {
+    fs::path folder;
+    ~BackTo() { fs::current_path(folder); }
+  } backTo{fs::current_path()};
+  fs::current_path(dir.path());
+  void* library = ::dlopen("./libOutPutDLL.so", RTLD_NOW | RTLD_LOCAL);
+  fs::current_path(elsewhere.path());
+  ASSERT_NE(library, nullptr) << ::dlerror();
+  const auto init = reinterpret_cast<Init>(::dlsym(library, "Delphi_InitGetPlate"));
+  const auto release = reinterpret_cast<Free>(::dlsym(library, "Delphi_FreeGetPlate"));
+  EXPECT_EQ(init("", 768, 288), 1);
+  release();
+  EXPECT_EQ(init("", 768, 288), 1);
+  release();
+  ::dlclose(library);
+}
+
 }  // namespace
