@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 
 #include "common/Exception.h"
+#include "common/OpenForReading.h"
 #include "common/TrimBlanks.h"
 #include "common/gbk/Gbk.h"
 
@@ -101,14 +101,7 @@ std::vector<std::string_view> labelsFileLines(std::string_view text) {
 
 std::string readLabelsFile(const std::string& diskPath, std::size_t maxBytes) {
   std::string shown = gbk::fromDiskPath(diskPath);
-  // A folder opens, and fails only at the first read.
-  std::error_code error;
-  if (std::filesystem::is_directory(diskPath, error))
-    throw common::Exception("cannot read the labels file " + shown + ": " + std::strerror(EISDIR));
-  std::ifstream in(diskPath, std::ios::binary);
-  if (!in)
-    throw common::Exception("cannot read the labels file " + shown + ": " +
-                            std::strerror(errno));
+  std::ifstream in = common::OpenForReading(diskPath, "the labels file " + shown);
   // In pieces, as a pipe gives no size to check first.
   std::string bytes;
   char piece[1 << 16];

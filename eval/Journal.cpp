@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Exception.h"
+#include "common/OpenForReading.h"
 #include "common/gbk/Gbk.h"
 #include "eval/Scoring.h"
 
@@ -154,13 +155,7 @@ RunHeader runHeaderOf(const json& j) {
 
 // The journal's bytes up to the end of its last whole line.
 std::string wholeLines(const std::string& diskPath, const std::string& shown) {
-  // A folder opens, and fails only at the first read.
-  struct stat st;
-  if (::stat(diskPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw common::Exception("cannot read the journal " + shown + ": " + std::strerror(EISDIR));
-  std::ifstream in(diskPath, std::ios::binary);
-  if (!in)
-    throw common::Exception("cannot read the journal " + shown + ": " + std::strerror(errno));
+  std::ifstream in = common::OpenForReading(diskPath, "the journal " + shown);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return bytes.substr(0, bytes.rfind('\n') + 1);
 }

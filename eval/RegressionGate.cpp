@@ -1,13 +1,11 @@
 #include "eval/RegressionGate.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "common/Exception.h"
+#include "common/OpenForReading.h"
 #include "common/gbk/Gbk.h"
 
 namespace eval {
@@ -50,13 +48,7 @@ BaselineCounts countsOf(const json& engine, const std::string& label) {
 
 Baseline readBaseline(const std::string& diskPath) {
   std::string shown = gbk::fromDiskName(diskPath);
-  // A folder opens, and fails only at the first read.
-  std::error_code error;
-  if (std::filesystem::is_directory(diskPath, error))
-    throw common::Exception("cannot read the baseline " + shown + ": " + std::strerror(EISDIR));
-  std::ifstream in(diskPath, std::ios::binary);
-  if (!in)
-    throw common::Exception("cannot read the baseline " + shown + ": " + std::strerror(errno));
+  std::ifstream in = common::OpenForReading(diskPath, "the baseline " + shown);
   try {
     json report = json::parse(in);
     if (!report.is_object() || !report.contains("engines") || !report.at("engines").is_array())
